@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <locale>
+#include <string_view>
+
+#include "platform/MessageDisplay.h"
+#include "platform/Thread.h"
+#include "platform/TickSource.h"
+
+namespace combobench {
+
+// One pass of the work being timed; its result, if any, is ignored.
+using Workload = std::function<void()>;
+
+// What a timed run needs of the system.
+struct BenchmarkServices {
+  const TickSource& clock;
+  TThread& thread;
+  MessageDisplay& display;
+  std::locale locale;
+};
+
+// The system's clock, the calling thread, the installed message display and the user's locale.
+// Throws std::logic_error when no message display is installed.
+BenchmarkServices SystemServices();
+
+// Calls `workload` Repetitions times back to back at time-critical priority under a stopwatch,
+// sets the priority to normal, and shows the elapsed whole milliseconds divided by Divisor,
+// formatted into MessageFormat (one "%f"), centred on the screen; returns once it is dismissed.
+// Failures of the platform propagate; if setting normal priority fails, the thread stays raised.
+void RunBenchmark(const BenchmarkServices& services, const Workload& workload,
+                  std::int32_t Repetitions, double Divisor, std::string_view MessageFormat);
+
+void RunBenchmark(const Workload& workload, std::int32_t Repetitions, double Divisor,
+                  std::string_view MessageFormat);
+
+}  // namespace combobench

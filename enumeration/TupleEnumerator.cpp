@@ -1,0 +1,25 @@
+#include "enumeration/TupleEnumerator.h"
+
+namespace combobench {
+
+TCombinationList Combinations{};
+
+std::int32_t EnumAllTuples() {
+  // Limits[k] is the largest number position k (1 to 6) of an ascending combination can hold.
+  std::uint8_t Limits[7] = {};
+  for (int k = 1; k <= 6; ++k) Limits[k] = std::uint8_t(27 + k);
+
+  std::int32_t count = 0;
+  for (std::uint8_t a = 1; a <= Limits[1]; ++a)
+    for (std::uint8_t b = a + 1; b <= Limits[2]; ++b)
+      for (std::uint8_t c = b + 1; c <= Limits[3]; ++c)
+        for (std::uint8_t d = c + 1; d <= Limits[4]; ++d)
+          for (std::uint8_t e = d + 1; e <= Limits[5]; ++e)
+            for (std::uint8_t f = e + 1; f <= Limits[6]; ++f) {
+              Combinations[count] = {a, b, c, d, e, f};
+              ++count;
+            }
+  return count;
+}
+
+}  // namespace combobench

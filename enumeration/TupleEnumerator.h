@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "enumeration/Combination.h"
+
+namespace combobench {
+
+// Every combination as six ascending bytes, in lexicographic order; written by EnumAllTuples only.
+// Kept with external linkage so that its stores stay observable to the optimiser.
+extern TCombinationList Combinations;
+
+// Fills Combinations afresh and returns the number of records written, always CombinationCount.
+std::int32_t EnumAllTuples();
+
+// The timed run of the tuple enumerator.
+inline constexpr std::int32_t TupleRepetitions = 10000;
+inline constexpr double TupleDivisor = 10000.0;
+inline constexpr std::string_view TupleMessageFormat = "10000 Times，Average Time:%f ms";
+
+}  // namespace combobench

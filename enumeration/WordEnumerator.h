@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "enumeration/Combination.h"
+
+namespace combobench {
+
+// One word per combination, in the tuple enumerator's order; written by EnumAllWords only.
+// Kept with external linkage so that its stores stay observable to the optimiser.
+extern TDataList WordList;
+
+// Stores one 64-bit word (lowest byte 0) per combination through an advancing cursor and
+// returns the number of words written, always CombinationCount.
+std::int32_t EnumAllWords();
+
+// The timed run of the word enumerator.
+inline constexpr std::int32_t WordRepetitions = 10000;
+inline constexpr double WordDivisor = 10000.0;
+inline constexpr std::string_view WordMessageFormat = "10000 Times，Average Time:%f ms";
+
+}  // namespace combobench

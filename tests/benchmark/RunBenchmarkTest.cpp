@@ -1,0 +1,155 @@
+#include "benchmark/RunBenchmark.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "enumeration/MaskEnumerator.h"
+#include "enumeration/TupleEnumerator.h"
+#include "enumeration/WordEnumerator.h"
+#include "tests/support/CommaLocale.h"
+#include "tests/support/FakeThread.h"
+#include "tests/support/FakeTickSource.h"
+#include "tests/support/RecordingDisplay.h"
+
+namespace combobench {
+namespace {
+
+using ::testing::ElementsAre;
+
+// A run on fakes that logs every step it takes, in order.
+class RunBenchmarkTest : public ::testing::Test {
+ protected:
+  RunBenchmarkTest() {
+    thread.on_set = [this](TThreadPriority p) {
+      log.push_back(p == TThreadPriority::tpTimeCritical ? "time-critical" : "normal");
+    };
+    clock.on_read = [this] { log.push_back("clock"); };
+    display.on_show = [this] { log.push_back("show"); };
+  }
+
+  BenchmarkServices Services(std::locale locale = std::locale::classic()) {
+    return {clock, thread, display, locale};
+  }
+
+  // A workload that makes `milliseconds_per_pass` pass on the fake clock.
+  Workload Pass(std::int64_t milliseconds_per_pass = 0) {
+    return [this, milliseconds_per_pass] {
+      log.push_back("work");
+      clock.now += milliseconds_per_pass;
+    };
+  }
+
+  testing::FakeTickSource clock{1000};
+  testing::FakeThread thread;
+  testing::RecordingDisplay display;
+  std::vector<std::string> log;
+};
+
+TEST_F(RunBenchmarkTest, StepsRunInOrderAndOnlyTheRepetitionsAreTimed) {
+  RunBenchmark(Services(), Pass(), 3, 3.0, "%f");
+  EXPECT_THAT(log, ElementsAre("time-critical", "clock", "work", "work", "work", "clock", "normal",
+                               "show"));
+}
+
+TEST_F(RunBenchmarkTest, ShowsTheAverageOfWholeMillisecondsCentredOnTheScreen) {
+  const std::locale comma = testing::CommaLocale();
+  const struct {
+    std::int64_t elapsed_ticks, frequency;
+    std::int32_t repetitions;
+    std::string_view format;
+    const std::locale* locale;
+    std::string text;
+  } cases[] = {
+      // Under a millisecond truncates to nothing.
+      {999'999, 1'000'000'000, 1000, MaskMessageFormat, nullptr,
+       "1000 Times\uff0cAverage Time:0.00 ms"},
+      {2500, 1000, 1000, MaskMessageFormat, nullptr, "1000 Times\uff0cAverage Time:2.50 ms"},
+      {2500, 1000, 1000, MaskMessageFormat, &comma, "1000 Times\uff0cAverage Time:2,50 ms"},
+      // 12345.9 ms: the fraction is dropped before dividing.
+      {123'459, 10'000, 10000, TupleMessageFormat, nullptr,
+       "10000 Times\uff0cAverage Time:1.23 ms"},
+      {45'000, 1000, 10000, WordMessageFormat, &comma, "10000 Times\uff0cAverage Time:4,50 ms"},
+  };
+  for (const auto& c : cases) {
+    testing::FakeTickSource clock(c.frequency);
+    testing::RecordingDisplay display;
+    const Workload last_pass_takes_all = [&, passes = 0]() mutable {
+      if (++passes == c.repetitions) clock.now += c.elapsed_ticks;
+    };
+    RunBenchmark({clock, thread, display, c.locale ? *c.locale : std::locale::classic()},
+                 last_pass_takes_all, c.repetitions, double(c.repetitions), c.format);
+    ASSERT_EQ(display.shown.size(), 1u);
+    EXPECT_EQ(display.shown[0].text, c.text);
+    EXPECT_EQ(display.shown[0].x, -1);
+    EXPECT_EQ(display.shown[0].y, -1);
+  }
+}
+
+TEST_F(RunBenchmarkTest, TwoRunsAreIndependent) {
+  clock.now = 1'000'000;
+  RunBenchmark(Services(), Pass(7), 10, 10.0, "%f");
+  RunBenchmark(Services(), Pass(2), 10, 10.0, "%f");
+  ASSERT_EQ(display.shown.size(), 2u);
+  EXPECT_EQ(display.shown[0].text, "7.00");
+  EXPECT_EQ(display.shown[1].text, "2.00");
+}
+
+TEST_F(RunBenchmarkTest, LeavesTheThreadAtNormalPriorityWhateverItHadBefore) {
+  for (auto before : {TThreadPriority::tpTimeCritical, TThreadPriority::tpNormal}) {
+    thread.priority = before;
+    RunBenchmark(Services(), Pass(), 1, 1.0, "%f");
+    EXPECT_EQ(thread.priority, TThreadPriority::tpNormal);
+  }
+}
+
+TEST_F(RunBenchmarkTest, PlatformFailuresPropagateAndShowNothing) {
+  thread.refuse = TThreadPriority::tpNormal;
+  EXPECT_THROW(RunBenchmark(Services(), Pass(), 2, 2.0, "%f"), EThreadError);
+  // Lowering failed, so the thread stays raised.
+  EXPECT_EQ(thread.priority, TThreadPriority::tpTimeCritical);
+  EXPECT_TRUE(display.shown.empty());
+
+  thread.refuse = TThreadPriority::tpTimeCritical;
+  thread.priority.reset();
+  log.clear();
+  EXPECT_THROW(RunBenchmark(Services(), Pass(), 2, 2.0, "%f"), EThreadError);
+  EXPECT_THAT(log, ElementsAre("time-critical"));  // nothing ran
+}
+
+TEST(RunBenchmark, SystemServicesNeedAMessageDisplay) {
+  EXPECT_THROW(RunBenchmark([] {}, 1, 1.0, "%f"), std::logic_error);
+}
+
+// The real workloads through the real clock and thread: each pass writes its whole list.
+TEST(RunBenchmark, RealWorkloadsWriteTheirListsOnEveryPass) {
+  testing::RecordingDisplay display;
+  ScopedMessageDisplay install(display);
+  auto masks = std::make_unique<TDataList>();
+  int passes = 0;
+  const struct {
+    Workload workload;
+    std::function<bool()> written;
+    std::function<void()> clear;
+  } workloads[] = {
+      {[&] { EnumAllValues(*masks), ++passes; }, [&] { return masks->back() != 0; },
+       [&] { masks->fill(0); }},
+      {[&] { EnumAllTuples(), ++passes; }, [] { return Combinations.back()[0] == 28; },
+       [] { Combinations.back() = {}; }},
+      {[&] { EnumAllWords(), ++passes; }, [] { return WordList.back() == 0; },
+       [] { WordList.back() = 1; }},
+  };
+  for (const auto& w : workloads) {
+    passes = 0;
+    w.clear();
+    RunBenchmark(w.workload, 3, 3.0, "%f");
+    EXPECT_EQ(passes, 3);
+    EXPECT_TRUE(w.written());
+  }
+  EXPECT_EQ(display.shown.size(), 3u);
+}
+
+}  // namespace
+}  // namespace combobench

@@ -1,0 +1,62 @@
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/Thread.h"
+#include "platform/linux/NicePolicy.h"
+
+namespace combobench {
+namespace {
+
+int ThreadNice() { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); }
+
+TEST(NicePolicy, GrantsTheClosestNiceValueTheLimitAllows) {
+  const struct {
+    int wanted, current;
+    std::uint64_t limit;
+    int granted;
+  } cases[] = {
+      {-20, 0, 40, -20},            // limit allows everything
+      {-20, 0, RLIM_INFINITY, -20},
+      {-20, 0, 0, 0},               // the default: no raise at all, stay
+      {-20, 0, 25, -5},             // part of the way
+      {-20, 5, 10, 5},              // floor 10 lies above the current value: stay
+      {-20, -10, 25, -10},          // already higher than the floor: never lower it
+      {0, -20, 0, 0},               // back to normal is always allowed
+      {0, 10, 15, 5},               // a niced process gets as near normal as it may
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(linux_nice::GrantableNice(c.wanted, c.current, c.limit), c.granted)
+        << c.wanted << " from " << c.current << " under limit " << c.limit;
+}
+
+TEST(NiceThread, TimeCriticalThenNormalOnTheCallingThread) {
+  TThread& thread = TThread::CurrentThread();
+  const int before = ThreadNice();
+
+  thread.SetPriority(TThreadPriority::tpTimeCritical);
+  const int raised = ThreadNice();
+  EXPECT_LE(raised, before);
+  EXPECT_NE(thread.ObtainedPriority().find("nice " + std::to_string(raised)), std::string::npos)
+      << thread.ObtainedPriority();
+  if (geteuid() == 0) {
+    EXPECT_EQ(raised, -20);
+    EXPECT_EQ(thread.ObtainedPriority(), "time-critical (nice -20)");
+  }
+
+  thread.SetPriority(TThreadPriority::tpNormal);
+  if (geteuid() == 0 || before <= 0) {
+    EXPECT_EQ(ThreadNice(), 0);
+  }
+}
+
+TEST(NiceThread, NormalAfterAnotherPriorityIsNiceZero) {
+  if (geteuid() != 0) GTEST_SKIP() << "lowering the nice value back to 0 needs privilege";
+  ASSERT_EQ(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 7), 0);
+  TThread::CurrentThread().SetPriority(TThreadPriority::tpNormal);
+  EXPECT_EQ(ThreadNice(), 0);
+}
+
+}  // namespace
+}  // namespace combobench
