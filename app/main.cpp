@@ -1,0 +1,24 @@
+#include <exception>
+#include <iostream>
+
+#include "app/Unit1.h"
+#include "platform/ui/Application.h"
+
+int main() {
+  using namespace combobench;
+  try {
+    ui::TApplication application;
+    application.Initialize();
+    application.MainFormOnTaskbar = true;
+    application.CreateForm(Form1);
+    application.Run();
+    return 0;
+  } catch (const std::exception& error) {
+    // What escapes start-up ends the program, as an unhandled exception: runtime error 217.
+    std::cerr << "combobench: " << error.what() << "\n";
+    return 217;
+  } catch (...) {
+    std::cerr << "combobench: unknown exception\n";
+    return 217;
+  }
+}

@@ -1,0 +1,76 @@
+#include "platform/ui/Application.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/MessageDisplay.h"
+#include "platform/ui/qt/MessageBoxes.h"
+
+namespace combobench::ui {
+namespace {
+
+bool Set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+class QtMessageDisplay final : public MessageDisplay {
+ public:
+  void ShowMessagePos(const std::string& text, int x, int y) override {
+    ShowMessageBox(text, x, y);
+  }
+};
+
+}  // namespace
+
+TApplication* Application = nullptr;
+
+struct TApplication::Native {
+  // The program takes no command line: Qt sees only the program's name.
+  int argc = 1;
+  char name[11] = "combobench";
+  char* argv[2] = {name, nullptr};
+  std::unique_ptr<QApplication> app;
+  QtMessageDisplay display;
+  std::optional<ScopedMessageDisplay> installed;
+};
+
+TApplication::TApplication() : native_(std::make_unique<Native>()) {
+  if (Application != nullptr) throw std::logic_error("an application object exists already");
+  // Without this check Qt aborts the process with a message of its own.
+  if (!Set("QT_QPA_PLATFORM") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY"))
+    throw std::runtime_error(
+        "combobench is a desktop program and needs a graphical display, but none is set "
+        "(DISPLAY and WAYLAND_DISPLAY are empty)");
+  native_->app = std::make_unique<QApplication>(native_->argc, native_->argv);
+  QCoreApplication::setApplicationName(native_->name);
+  native_->installed.emplace(native_->display);
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  forms_.clear();
+  Application = nullptr;
+}
+
+void TApplication::Initialize() {}
+
+std::string TApplication::Title() const {
+  return QCoreApplication::applicationName().toStdString();
+}
+
+void TApplication::Adopt(std::unique_ptr<TForm> form) { forms_.push_back(std::move(form)); }
+
+void TApplication::Run() {
+  TForm* main = MainForm();
+  if (main == nullptr) throw std::logic_error("the application has no main form to run");
+  main->Show();
+  QApplication::exec();
+}
+
+void TApplication::ShowException(const std::exception& error) { ShowErrorBox(error.what()); }
+
+}  // namespace combobench::ui

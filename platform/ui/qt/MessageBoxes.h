@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace combobench::ui {
+
+// A modal message box with one OK button and no icon, at (x, y) or, where both are -1, centred
+// on the screen; returns when dismissed.
+void ShowMessageBox(const std::string& text, int x, int y);
+
+// A modal error message box; returns when dismissed.
+void ShowErrorBox(const std::string& text);
+
+// Runs `handler`, showing in an error box whatever it throws: exceptions must not cross Qt's loop.
+template <class Handler>
+void RunGuarded(Handler&& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    ShowErrorBox(error.what());
+  } catch (...) {
+    ShowErrorBox("Unknown exception");
+  }
+}
+
+}  // namespace combobench::ui
