@@ -2,11 +2,13 @@
 
 namespace combobench {
 
-TDataList WordList{};
+alignas(64) TDataList WordList{};
 
 std::int32_t EnumAllWords() {
-  // The stored word is the scratch byte widened: defined, and its lowest byte is 0.
-  const std::uint8_t scratch = 0;
+  // The stored word is the scratch byte widened: defined, and its lowest byte is 0. Read once
+  // through volatile, so that the compiler cannot see a constant and turn each short innermost
+  // run into a memset call, which costs several times the stores themselves.
+  volatile std::uint8_t scratch = 0;
   const std::uint64_t word = scratch;
 
   std::uint64_t* cursor = WordList.data();

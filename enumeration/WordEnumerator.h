@@ -9,7 +9,8 @@ namespace combobench {
 
 // One word per combination, in the tuple enumerator's order; written by EnumAllWords only.
 // Kept with external linkage so that its stores stay observable to the optimiser.
-extern TDataList WordList;
+// Cache-line aligned, so that timings do not depend on where the linker put it.
+alignas(64) extern TDataList WordList;
 
 // Stores one 64-bit word (lowest byte 0) per combination through an advancing cursor and
 // returns the number of words written, always CombinationCount.

@@ -1,0 +1,106 @@
+#include "bench/Workloads.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "bench/ReferenceLists.h"
+#include "enumeration/MaskEnumerator.h"
+#include "enumeration/TupleEnumerator.h"
+#include "enumeration/WordEnumerator.h"
+
+namespace combobench::bench {
+namespace {
+
+std::string CompareList(std::uint64_t checksum, std::uint64_t expected) {
+  if (checksum == expected) return {};
+  return "checksum " + std::to_string(checksum) + " differs from the reference's " +
+         std::to_string(expected);
+}
+
+std::string CompareCount(std::int64_t count) {
+  if (count == CombinationCount) return {};
+  return "reported " + std::to_string(count) + " combinations, not " +
+         std::to_string(CombinationCount);
+}
+
+// The memset baselines write into the lists of the workloads they are held against.
+std::byte* BaselineBytes(std::size_t bytes) {
+  if (bytes == sizeof(TDataList)) return reinterpret_cast<std::byte*>(WordList.data());
+  return reinterpret_cast<std::byte*>(Combinations.data());
+}
+
+SuiteEntry Baseline(std::size_t bytes) {
+  return {"memset/" + std::to_string(bytes), bytes,
+          [bytes] {
+            std::memset(BaselineBytes(bytes), 0, bytes);
+            return std::int64_t(bytes);
+          },
+          [](std::int64_t) { return std::string(); }, true};
+}
+
+void Time(benchmark::State& state, const SuiteEntry& entry, std::optional<std::string>& verdict) {
+  if (!verdict) {
+    // Once per run, before any timing: a wrong list must never become a figure.
+    verdict = entry.verify(entry.pass());
+  }
+  if (!verdict->empty()) {
+    state.SkipWithError(("wrong output: " + *verdict).c_str());
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(entry.pass());
+    // The lists are never read; make the compiler assume they are, after every pass.
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * CombinationCount);
+  state.SetBytesProcessed(state.iterations() * std::int64_t(entry.bytes));
+}
+
+}  // namespace
+
+TDataList& MaskList() {
+  static const auto list = std::make_unique<TDataList>();
+  return *list;
+}
+
+std::vector<SuiteEntry> SuiteEntries() {
+  return {
+      {"masks/EnumAllValues", sizeof(TDataList),
+       [] {
+         EnumAllValues(MaskList());
+         return std::int64_t{CombinationCount};
+       },
+       [](std::int64_t) {
+         return CompareList(ListChecksum(MaskList()), ListChecksum(ReferenceMasks()));
+       }},
+      {"tuples/EnumAllTuples", sizeof(TCombinationList), [] { return std::int64_t{EnumAllTuples()}; },
+       [](std::int64_t count) {
+         std::string problem = CompareCount(count);
+         return problem.empty()
+                    ? CompareList(ListChecksum(Combinations), ListChecksum(ReferenceTuples()))
+                    : problem;
+       }},
+      {"words/EnumAllWords", sizeof(TDataList), [] { return std::int64_t{EnumAllWords()}; },
+       [](std::int64_t count) {
+         std::string problem = CompareCount(count);
+         return problem.empty() ? CompareList(ListChecksum(WordList), ListChecksum(ReferenceWords()))
+                                : problem;
+       }},
+      Baseline(sizeof(TDataList)),
+      Baseline(sizeof(TCombinationList)),
+  };
+}
+
+void RegisterSuite(const std::vector<SuiteEntry>& entries) {
+  for (const SuiteEntry& entry : entries) {
+    auto verdict = std::make_shared<std::optional<std::string>>();
+    benchmark::RegisterBenchmark(entry.name.c_str(), [entry, verdict](benchmark::State& state) {
+      Time(state, entry, *verdict);
+    })->UseRealTime()->Unit(benchmark::kMicrosecond);
+  }
+}
+
+}  // namespace combobench::bench
