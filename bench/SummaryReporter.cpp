@@ -34,10 +34,15 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
     }
     Figure& figure = figures_[name];
     if (run.run_type == Run::RT_Aggregate) {
-      if (run.aggregate_name == "median") figure = {NanosecondsPerIteration(run), true};
+      if (run.aggregate_name == "median") {
+        figure.median_ns = NanosecondsPerIteration(run);
+        figure.from_median = true;
+      } else if (run.aggregate_name == "cv") {
+        figure.cv = run.real_accumulated_time;  // a ratio, not a time
+      }
     } else if (!figure.from_median) {
       // Without repetitions there is no median: the single run stands for it.
-      figure = {NanosecondsPerIteration(run), false};
+      figure.median_ns = NanosecondsPerIteration(run);
     }
   }
 }
@@ -52,16 +57,13 @@ std::string SummaryReporter::Summary() const {
   rows.imbue(std::locale::classic());
   rows << std::fixed;
   for (const SummaryInput& input : inputs_) {
-    rows << std::left << std::setw(28) << input.name << std::right;
     if (auto e = errors_.find(input.name); e != errors_.end()) {
-      rows << " ERROR: " << e->second << "\n";
+      rows << std::left << std::setw(28) << input.name << " ERROR: " << e->second << "\n";
       continue;
     }
     const auto f = figures_.find(input.name);
-    if (f == figures_.end()) {
-      rows << " not run\n";
-      continue;
-    }
+    if (f == figures_.end()) continue;  // filtered out
+    rows << std::left << std::setw(28) << input.name << std::right;
     const double ns = f->second.median_ns;
     const double passes_per_second = 1e9 / ns;
     rows << std::setprecision(1) << std::setw(12) << ns / 1000.0 << std::setprecision(3)
@@ -69,8 +71,13 @@ std::string SummaryReporter::Summary() const {
          << passes_per_second * CombinationCount / 1e6 << std::setprecision(2) << std::setw(10)
          << passes_per_second * double(input.bytes) / 1e9;
     const auto b = baseline_ns.find(input.bytes);
+    rows << std::setprecision(1) << std::setw(8);
+    if (f->second.cv >= 0)
+      rows << f->second.cv * 100.0;
+    else
+      rows << "-";
     if (!input.baseline && b != baseline_ns.end())
-      rows << std::setw(11) << ns / b->second << "x";
+      rows << std::setprecision(2) << std::setw(11) << ns / b->second << "x";
     rows << "\n";
   }
   if (figures_.empty() && errors_.empty()) return {};
@@ -78,7 +85,8 @@ std::string SummaryReporter::Summary() const {
   std::ostringstream table;
   table << std::left << std::setw(28) << "median of the repetitions" << std::right << std::setw(12)
         << "us/pass" << std::setw(12) << "ns/comb" << std::setw(14) << "Mcomb/s" << std::setw(10)
-        << "GB/s" << std::setw(12) << "vs memset" << "\n"
+        << "GB/s" << std::setw(8) << "cv %" << std::setw(12) << "vs memset"
+        << "\n"
         << rows.str();
   return table.str();
 }

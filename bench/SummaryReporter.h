@@ -18,9 +18,10 @@ struct SummaryInput {
 
 // Passes everything on to Google Benchmark's own display reporter (console, JSON or CSV, as
 // --benchmark_format says) and, when it has finished, prints one line per workload: median time
-// per pass, ns per combination, combinations and bytes per second, and the ratio to the memset
-// baseline of the same byte count. The summary goes to standard output under the console format
-// and to standard error otherwise, so that JSON or CSV output stays machine-readable.
+// per pass, ns per combination, combinations and bytes per second, the coefficient of variation
+// of the repetitions and the ratio to the memset baseline of the same byte count. The summary
+// goes to standard output under the console format and to standard error otherwise, so that
+// JSON or CSV output stays machine-readable.
 class SummaryReporter final : public benchmark::BenchmarkReporter {
  public:
   SummaryReporter(std::unique_ptr<benchmark::BenchmarkReporter> display,
@@ -38,6 +39,7 @@ class SummaryReporter final : public benchmark::BenchmarkReporter {
  private:
   struct Figure {
     double median_ns = 0;  // per pass, real time
+    double cv = -1;        // coefficient of variation of the repetitions; -1 without them
     bool from_median = false;
   };
 

@@ -76,7 +76,8 @@ std::vector<SuiteEntry> SuiteEntries() {
        [](std::int64_t) {
          return CompareList(ListChecksum(MaskList()), ListChecksum(ReferenceMasks()));
        }},
-      {"tuples/EnumAllTuples", sizeof(TCombinationList), [] { return std::int64_t{EnumAllTuples()}; },
+      {"tuples/EnumAllTuples", sizeof(TCombinationList),
+       [] { return std::int64_t{EnumAllTuples()}; },
        [](std::int64_t count) {
          std::string problem = CompareCount(count);
          return problem.empty()
@@ -86,8 +87,9 @@ std::vector<SuiteEntry> SuiteEntries() {
       {"words/EnumAllWords", sizeof(TDataList), [] { return std::int64_t{EnumAllWords()}; },
        [](std::int64_t count) {
          std::string problem = CompareCount(count);
-         return problem.empty() ? CompareList(ListChecksum(WordList), ListChecksum(ReferenceWords()))
-                                : problem;
+         return problem.empty()
+                    ? CompareList(ListChecksum(WordList), ListChecksum(ReferenceWords()))
+                    : problem;
        }},
       Baseline(sizeof(TDataList)),
       Baseline(sizeof(TCombinationList)),
@@ -97,9 +99,11 @@ std::vector<SuiteEntry> SuiteEntries() {
 void RegisterSuite(const std::vector<SuiteEntry>& entries) {
   for (const SuiteEntry& entry : entries) {
     auto verdict = std::make_shared<std::optional<std::string>>();
-    benchmark::RegisterBenchmark(entry.name.c_str(), [entry, verdict](benchmark::State& state) {
-      Time(state, entry, *verdict);
-    })->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(
+        entry.name.c_str(),
+        [entry, verdict](benchmark::State& state) { Time(state, entry, *verdict); })
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
   }
 }
 

@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
   const std::vector<SuiteEntry> entries = SuiteEntries();
   RegisterSuite(entries);
   std::vector<SummaryInput> inputs;
-  for (const SuiteEntry& entry : entries) inputs.push_back({entry.name, entry.bytes, entry.baseline});
+  for (const SuiteEntry& entry : entries)
+    inputs.push_back({entry.name, entry.bytes, entry.baseline});
 
   SummaryReporter reporter(
       std::unique_ptr<benchmark::BenchmarkReporter>(benchmark::CreateDefaultDisplayReporter()),
