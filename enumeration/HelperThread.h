@@ -1,0 +1,34 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+namespace combobench {
+
+// A second thread kept alive between jobs, so that a two-thread pass pays for a wake-up rather
+// than for creating a thread.
+class HelperThread {
+ public:
+  HelperThread();
+  // Stops and joins the thread.
+  ~HelperThread();
+  HelperThread(const HelperThread&) = delete;
+  HelperThread& operator=(const HelperThread&) = delete;
+
+  // Runs `theirs` on the helper and `ours` on the calling thread, and returns when both have
+  // finished. Neither may throw (the helper would end the program).
+  void Run(const std::function<void()>& theirs, const std::function<void()>& ours);
+
+ private:
+  void Loop();
+
+  const std::function<void()>* job_ = nullptr;
+  std::atomic<std::uint32_t> started_{0};
+  std::atomic<std::uint32_t> finished_{0};
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;  // last: starts once everything above exists
+};
+
+}  // namespace combobench

@@ -1,0 +1,26 @@
+#include "enumeration/VectorPath.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace combobench {
+
+bool Supported(VectorPath path) {
+  if (path == VectorPath::Portable) return true;
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+VectorPath BestVectorPath() {
+  const char* forced = std::getenv("COMBOBENCH_PORTABLE");
+  if (forced != nullptr && *forced != '\0' && std::strcmp(forced, "0") != 0)
+    return VectorPath::Portable;
+  return Supported(VectorPath::Avx2) ? VectorPath::Avx2 : VectorPath::Portable;
+}
+
+const char* Name(VectorPath path) { return path == VectorPath::Avx2 ? "avx2" : "portable"; }
+
+}  // namespace combobench
