@@ -1,6 +1,8 @@
 #include "bench/SummaryReporter.h"
 
+#include <algorithm>
 #include <iomanip>
+#include <limits>
 #include <iostream>
 #include <locale>
 #include <sstream>
@@ -9,6 +11,8 @@
 
 namespace combobench::bench {
 namespace {
+
+constexpr int NameWidth = 34;
 
 double NanosecondsPerIteration(const benchmark::BenchmarkReporter::Run& run) {
   return run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
@@ -53,17 +57,37 @@ std::string SummaryReporter::Summary() const {
     if (auto f = figures_.find(input.name); input.baseline && f != figures_.end())
       baseline_ns[input.bytes] = f->second.median_ns;
 
+  // Ranked within each list kind (the name up to its first '/'), kinds in order of appearance.
+  std::vector<std::string> kinds;
+  for (const SummaryInput& input : inputs_) {
+    const std::string kind = input.name.substr(0, input.name.find('/'));
+    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
+  }
+  const auto rank = [this](const SummaryInput& input) {
+    const auto f = figures_.find(input.name);
+    return f == figures_.end() ? std::numeric_limits<double>::infinity() : f->second.median_ns;
+  };
+  std::vector<const SummaryInput*> ranked;
+  for (const std::string& kind : kinds) {
+    const auto first = ranked.size();
+    for (const SummaryInput& input : inputs_)
+      if (input.name.substr(0, input.name.find('/')) == kind) ranked.push_back(&input);
+    std::stable_sort(ranked.begin() + std::ptrdiff_t(first), ranked.end(),
+                     [&](const SummaryInput* x, const SummaryInput* y) { return rank(*x) < rank(*y); });
+  }
+
   std::ostringstream rows;
   rows.imbue(std::locale::classic());
   rows << std::fixed;
-  for (const SummaryInput& input : inputs_) {
+  for (const SummaryInput* entry : ranked) {
+    const SummaryInput& input = *entry;
     if (auto e = errors_.find(input.name); e != errors_.end()) {
-      rows << std::left << std::setw(28) << input.name << " ERROR: " << e->second << "\n";
+      rows << std::left << std::setw(NameWidth) << input.name << " ERROR: " << e->second << "\n";
       continue;
     }
     const auto f = figures_.find(input.name);
     if (f == figures_.end()) continue;  // filtered out
-    rows << std::left << std::setw(28) << input.name << std::right;
+    rows << std::left << std::setw(NameWidth) << input.name << std::right;
     const double ns = f->second.median_ns;
     const double passes_per_second = 1e9 / ns;
     rows << std::setprecision(1) << std::setw(12) << ns / 1000.0 << std::setprecision(3)
@@ -83,7 +107,7 @@ std::string SummaryReporter::Summary() const {
   if (figures_.empty() && errors_.empty()) return {};
 
   std::ostringstream table;
-  table << std::left << std::setw(28) << "median of the repetitions" << std::right << std::setw(12)
+  table << std::left << std::setw(NameWidth) << "median of the repetitions" << std::right << std::setw(12)
         << "us/pass" << std::setw(12) << "ns/comb" << std::setw(14) << "Mcomb/s" << std::setw(10)
         << "GB/s" << std::setw(8) << "cv %" << std::setw(12) << "vs memset"
         << "\n"

@@ -7,8 +7,12 @@
 #include <optional>
 
 #include "bench/ReferenceLists.h"
+#include "enumeration/GosperMasks.h"
 #include "enumeration/MaskEnumerator.h"
+#include "enumeration/PairTableMasks.h"
+#include "enumeration/PairTableTuples.h"
 #include "enumeration/TupleEnumerator.h"
+#include "enumeration/TwoThreadStrategies.h"
 #include "enumeration/WordEnumerator.h"
 
 namespace combobench::bench {
@@ -30,6 +34,38 @@ std::string CompareCount(std::int64_t count) {
 std::byte* BaselineBytes(std::size_t bytes) {
   if (bytes == sizeof(TDataList)) return reinterpret_cast<std::byte*>(WordList.data());
   return reinterpret_cast<std::byte*>(Combinations.data());
+}
+
+HelperThread& Helper() {
+  // Created on first use, after the suite has raised its thread's priority, which it inherits.
+  static HelperThread helper;
+  return helper;
+}
+
+std::string CheckMasks(std::int64_t) {
+  return CompareList(ListChecksum(MaskList()), ListChecksum(ReferenceMasks()));
+}
+
+std::string CheckTuples(std::int64_t) {
+  return CompareList(ListChecksum(TupleList()), ListChecksum(ReferenceTuples()));
+}
+
+SuiteEntry MaskStrategy(std::string name, std::function<void(TDataList&)> fill) {
+  return {"masks/" + std::move(name), sizeof(TDataList),
+          [fill] {
+            fill(MaskList());
+            return std::int64_t{CombinationCount};
+          },
+          CheckMasks};
+}
+
+SuiteEntry TupleStrategy(std::string name, std::function<void(TCombinationList&)> fill) {
+  return {"tuples/" + std::move(name), sizeof(TCombinationList),
+          [fill] {
+            fill(TupleList());
+            return std::int64_t{CombinationCount};
+          },
+          CheckTuples};
 }
 
 SuiteEntry Baseline(std::size_t bytes) {
@@ -61,21 +97,22 @@ void Time(benchmark::State& state, const SuiteEntry& entry, std::optional<std::s
 
 }  // namespace
 
-TDataList& MaskList() {
-  static const auto list = std::make_unique<TDataList>();
-  return *list;
+// Cache-line aligned like the window's unit-level lists, so that strategies compare fairly.
+template <class List>
+List& AlignedList() {
+  struct alignas(64) Aligned {
+    List list;
+  };
+  static const auto storage = std::make_unique<Aligned>();
+  return storage->list;
 }
 
+TDataList& MaskList() { return AlignedList<TDataList>(); }
+TCombinationList& TupleList() { return AlignedList<TCombinationList>(); }
+
 std::vector<SuiteEntry> SuiteEntries() {
-  return {
-      {"masks/EnumAllValues", sizeof(TDataList),
-       [] {
-         EnumAllValues(MaskList());
-         return std::int64_t{CombinationCount};
-       },
-       [](std::int64_t) {
-         return CompareList(ListChecksum(MaskList()), ListChecksum(ReferenceMasks()));
-       }},
+  std::vector<SuiteEntry> entries = {
+      MaskStrategy("EnumAllValues", [](TDataList& list) { EnumAllValues(list); }),
       {"tuples/EnumAllTuples", sizeof(TCombinationList),
        [] { return std::int64_t{EnumAllTuples()}; },
        [](std::int64_t count) {
@@ -91,9 +128,26 @@ std::vector<SuiteEntry> SuiteEntries() {
                     ? CompareList(ListChecksum(WordList), ListChecksum(ReferenceWords()))
                     : problem;
        }},
+      MaskStrategy("GosperMasks", GosperMasks),
+      MaskStrategy("TwoThreadMasks",
+                   [](TDataList& list) { TwoThreadMasks(list, Helper(), BestVectorPath()); }),
+      TupleStrategy("TwoThreadTuples", [](TCombinationList& list) {
+        TwoThreadTuples(list, Helper(), BestVectorPath());
+      }),
       Baseline(sizeof(TDataList)),
       Baseline(sizeof(TCombinationList)),
   };
+  for (VectorPath path : {VectorPath::Portable, VectorPath::Avx2}) {
+    if (!Supported(path)) continue;
+    const std::string variant = std::string("/") + Name(path);
+    entries.insert(entries.end() - 2, {
+        MaskStrategy("PairTableMasks" + variant,
+                     [path](TDataList& list) { PairTableMasks(list, path); }),
+        TupleStrategy("PairTableTuples" + variant,
+                      [path](TCombinationList& list) { PairTableTuples(list, path); }),
+    });
+  }
+  return entries;
 }
 
 void RegisterSuite(const std::vector<SuiteEntry>& entries) {

@@ -23,10 +23,13 @@ struct SuiteEntry {
   bool baseline = false;
 };
 
-// The list the suite's mask workload fills, as the window's run fills its own.
+// The lists the suite's mask and tuple strategies fill (the window's mask run fills its own).
 TDataList& MaskList();
+TCombinationList& TupleList();
 
-// The three workloads of the window, on the same functions and lists, and the two baselines.
+// The three workloads of the window, on the same functions and lists; the faster strategies for
+// the same mask and tuple lists (vector variants only where the processor runs them); and the two
+// baselines. Names are "<list>/<strategy>[/<variant>]".
 std::vector<SuiteEntry> SuiteEntries();
 
 // Registers each entry with Google Benchmark. An entry whose first pass fails its check is

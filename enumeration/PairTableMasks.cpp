@@ -39,7 +39,7 @@ COMBOBENCH_FORCE_INLINE void FillRange(TDataList& list, MaskSplit from, MaskSpli
       for (int x4 = 3; x4 < x5; ++x4)
         for (int x3 = 2; x3 < x4; ++x3) {
           const std::uint64_t prefix = high | std::uint64_t{1} << x4 | std::uint64_t{1} << x3;
-          const auto count = static_cast<std::size_t>(Binomial(x3, 2));
+          const auto count = static_cast<std::size_t>(x3 * (x3 - 1) / 2);  // C(x3, 2)
           write(out, prefix, count, limit);
           out += count;
         }

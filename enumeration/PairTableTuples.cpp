@@ -57,7 +57,7 @@ COMBOBENCH_FORCE_INLINE void FillRange(TCombinationList& list, TupleSplit from, 
         for (int d = c + 1; d <= 31; ++d) {
           const std::uint32_t head = std::uint32_t(a) | std::uint32_t(b) << 8 |
                                      std::uint32_t(c) << 16 | std::uint32_t(d) << 24;
-          const auto size = static_cast<std::size_t>(6 * Binomial(33 - d, 2));
+          const auto size = static_cast<std::size_t>(3 * (33 - d) * (32 - d));  // 6 C(33 - d, 2)
           write(out, &Tails[6 * PairStart(d + 1)], head, size, limit);
           out += size;
         }

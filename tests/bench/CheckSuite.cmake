@@ -1,8 +1,10 @@
 cmake_minimum_required(VERSION 3.25)
-# MODE=list: all five benchmarks are registered. MODE=run: a tiny run passes verification, exits
+# MODE=list: every benchmark is registered (the AVX2 variants are checked where the processor
+# runs them, by the unit tests). MODE=run: a tiny run passes verification, exits
 # cleanly, prints the summary and writes JSON that names every benchmark and the suite's context.
 set(expected masks/EnumAllValues tuples/EnumAllTuples words/EnumAllWords memset/8860544
-             memset/6645408)
+             memset/6645408 masks/GosperMasks masks/PairTableMasks/portable
+             tuples/PairTableTuples/portable masks/TwoThreadMasks tuples/TwoThreadTuples)
 
 if(MODE STREQUAL "list")
   execute_process(COMMAND ${PROGRAM} --benchmark_list_tests=true

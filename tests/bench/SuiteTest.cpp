@@ -90,7 +90,7 @@ TEST(RegisterSuite, AWrongOutputIsAnErrorAndIsNeverTimed) {
   EXPECT_EQ(wrong_passes, 1) << "only the verifying pass may run";
   EXPECT_GT(right_passes, 1);
   EXPECT_TRUE(reporter.AnyErrors());
-  EXPECT_THAT(reporter.Summary(), HasSubstr("test/wrong                   ERROR: wrong output"));
+  EXPECT_THAT(reporter.Summary(), ::testing::ContainsRegex("\ntest/wrong +ERROR: wrong output"));
 }
 
 }  // namespace
