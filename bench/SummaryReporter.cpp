@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <iomanip>
-#include <limits>
 #include <iostream>
+#include <limits>
 #include <locale>
 #include <sstream>
 
@@ -72,8 +72,9 @@ std::string SummaryReporter::Summary() const {
     const auto first = ranked.size();
     for (const SummaryInput& input : inputs_)
       if (input.name.substr(0, input.name.find('/')) == kind) ranked.push_back(&input);
-    std::stable_sort(ranked.begin() + std::ptrdiff_t(first), ranked.end(),
-                     [&](const SummaryInput* x, const SummaryInput* y) { return rank(*x) < rank(*y); });
+    std::stable_sort(
+        ranked.begin() + std::ptrdiff_t(first), ranked.end(),
+        [&](const SummaryInput* x, const SummaryInput* y) { return rank(*x) < rank(*y); });
   }
 
   std::ostringstream rows;
@@ -107,9 +108,9 @@ std::string SummaryReporter::Summary() const {
   if (figures_.empty() && errors_.empty()) return {};
 
   std::ostringstream table;
-  table << std::left << std::setw(NameWidth) << "median of the repetitions" << std::right << std::setw(12)
-        << "us/pass" << std::setw(12) << "ns/comb" << std::setw(14) << "Mcomb/s" << std::setw(10)
-        << "GB/s" << std::setw(8) << "cv %" << std::setw(12) << "vs memset"
+  table << std::left << std::setw(NameWidth) << "median of the repetitions" << std::right
+        << std::setw(12) << "us/pass" << std::setw(12) << "ns/comb" << std::setw(14) << "Mcomb/s"
+        << std::setw(10) << "GB/s" << std::setw(8) << "cv %" << std::setw(12) << "vs memset"
         << "\n"
         << rows.str();
   return table.str();

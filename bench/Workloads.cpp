@@ -131,21 +131,23 @@ std::vector<SuiteEntry> SuiteEntries() {
       MaskStrategy("GosperMasks", GosperMasks),
       MaskStrategy("TwoThreadMasks",
                    [](TDataList& list) { TwoThreadMasks(list, Helper(), BestVectorPath()); }),
-      TupleStrategy("TwoThreadTuples", [](TCombinationList& list) {
-        TwoThreadTuples(list, Helper(), BestVectorPath());
-      }),
+      TupleStrategy(
+          "TwoThreadTuples",
+          [](TCombinationList& list) { TwoThreadTuples(list, Helper(), BestVectorPath()); }),
       Baseline(sizeof(TDataList)),
       Baseline(sizeof(TCombinationList)),
   };
   for (VectorPath path : {VectorPath::Portable, VectorPath::Avx2}) {
     if (!Supported(path)) continue;
     const std::string variant = std::string("/") + Name(path);
-    entries.insert(entries.end() - 2, {
-        MaskStrategy("PairTableMasks" + variant,
-                     [path](TDataList& list) { PairTableMasks(list, path); }),
-        TupleStrategy("PairTableTuples" + variant,
-                      [path](TCombinationList& list) { PairTableTuples(list, path); }),
-    });
+    entries.insert(
+        entries.end() - 2,
+        {
+            MaskStrategy("PairTableMasks" + variant,
+                         [path](TDataList& list) { PairTableMasks(list, path); }),
+            TupleStrategy("PairTableTuples" + variant,
+                          [path](TCombinationList& list) { PairTableTuples(list, path); }),
+        });
   }
   return entries;
 }

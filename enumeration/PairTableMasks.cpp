@@ -55,25 +55,26 @@ void FillPortable(TDataList& list, MaskSplit from, MaskSplit to) {
 
 #if COMBOBENCH_HAS_AVX2
 COMBOBENCH_TARGET_AVX2 void FillAvx2(TDataList& list, MaskSplit from, MaskSplit to) {
-  FillRange(list, from, to,
-            [](std::uint64_t* out, std::uint64_t prefix, std::size_t count,
-               const std::uint64_t* limit) COMBOBENCH_TARGET_AVX2 {
-              const __m256i high = _mm256_set1_epi64x(static_cast<long long>(prefix));
-              const auto store = [&](std::size_t k) COMBOBENCH_TARGET_AVX2 {
-                const __m256i pairs = _mm256_load_si256(reinterpret_cast<const __m256i*>(&Pairs[k]));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_or_si256(high, pairs));
-              };
-              std::size_t k = 0;
-              for (; k + 4 <= count; k += 4) store(k);
-              if (k == count) return;
-              // The last block spills into the next run's entries, which that run overwrites;
-              // only at the end of the range are the last entries stored one by one.
-              if (out + k + 4 <= limit) {
-                store(k);
-              } else {
-                for (; k < count; ++k) out[k] = prefix | Pairs[k];
-              }
-            });
+  FillRange(
+      list, from, to,
+      [](std::uint64_t* out, std::uint64_t prefix, std::size_t count,
+         const std::uint64_t* limit) COMBOBENCH_TARGET_AVX2 {
+        const __m256i high = _mm256_set1_epi64x(static_cast<long long>(prefix));
+        const auto store = [&](std::size_t k) COMBOBENCH_TARGET_AVX2 {
+          const __m256i pairs = _mm256_load_si256(reinterpret_cast<const __m256i*>(&Pairs[k]));
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_or_si256(high, pairs));
+        };
+        std::size_t k = 0;
+        for (; k + 4 <= count; k += 4) store(k);
+        if (k == count) return;
+        // The last block spills into the next run's entries, which that run overwrites;
+        // only at the end of the range are the last entries stored one by one.
+        if (out + k + 4 <= limit) {
+          store(k);
+        } else {
+          for (; k < count; ++k) out[k] = prefix | Pairs[k];
+        }
+      });
 }
 #endif
 

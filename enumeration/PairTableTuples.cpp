@@ -109,7 +109,8 @@ COMBOBENCH_TARGET_AVX2 void FillAvx2(TCombinationList& list, TupleSplit from, Tu
                 for (int i = 0; i < 3 && p + 32 * i < size; ++i) {
                   const std::size_t at = p + 32 * i;
                   if (out + at + 32 > limit) return WriteBytes(out, tails, head, at, size);
-                  const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tails + at));
+                  const __m256i t =
+                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tails + at));
                   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at),
                                       _mm256_or_si256(t, pattern[i]));
                 }
@@ -119,8 +120,7 @@ COMBOBENCH_TARGET_AVX2 void FillAvx2(TCombinationList& list, TupleSplit from, Tu
 
 }  // namespace
 
-void PairTableTupleRange(TCombinationList& list, TupleSplit from, TupleSplit to,
-                         VectorPath path) {
+void PairTableTupleRange(TCombinationList& list, TupleSplit from, TupleSplit to, VectorPath path) {
   if (!Supported(path)) throw std::invalid_argument("this processor cannot run that vector path");
 #if COMBOBENCH_HAS_AVX2
   if (path == VectorPath::Avx2) return FillAvx2(list, from, to);

@@ -31,7 +31,7 @@ struct MaskSplit {
 struct TupleSplit {
   int a, b;
 };
-inline constexpr MaskSplit MaskHalf = {29, 27};   // index 555,750 of 1,107,568
-inline constexpr TupleSplit TupleHalf = {4, 7};   // index 551,818 of 1,107,568
+inline constexpr MaskSplit MaskHalf = {29, 27};  // index 555,750 of 1,107,568
+inline constexpr TupleSplit TupleHalf = {4, 7};  // index 551,818 of 1,107,568
 
 }  // namespace combobench

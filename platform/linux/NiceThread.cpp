@@ -25,7 +25,8 @@ class NiceThread final : public TThread {
     requested_ = priority;
     const int wanted = priority == TThreadPriority::tpTimeCritical ? TimeCriticalNice : NormalNice;
     if (setpriority(PRIO_PROCESS, id_, wanted) == 0) return;
-    if (errno != EACCES && errno != EPERM) ThrowThreadError("cannot set the thread's nice value", errno);
+    if (errno != EACCES && errno != EPERM)
+      ThrowThreadError("cannot set the thread's nice value", errno);
 
     // Unprivileged: go as far as RLIMIT_NICE allows, and no further.
     rlimit limit{};

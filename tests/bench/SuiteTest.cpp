@@ -74,7 +74,8 @@ TEST(RegisterSuite, AWrongOutputIsAnErrorAndIsNeverTimed) {
 
   auto collector = std::make_unique<Collector>();
   Collector& runs = *collector;
-  SummaryReporter reporter(std::move(collector), {{"test/wrong", 8, false}, {"test/right", 8, false}});
+  SummaryReporter reporter(std::move(collector),
+                           {{"test/wrong", 8, false}, {"test/right", 8, false}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   ASSERT_EQ(runs.runs.size(), 2u);

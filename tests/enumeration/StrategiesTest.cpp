@@ -51,8 +51,9 @@ TEST_F(StrategiesTest, EveryMaskStrategyWritesTheReferenceList) {
   for (VectorPath path : Paths()) {
     strategies.push_back({std::string("pair-table ") + Name(path),
                           [path](TDataList& list) { PairTableMasks(list, path); }});
-    strategies.push_back({std::string("two threads ") + Name(path),
-                          [path, &helper](TDataList& list) { TwoThreadMasks(list, helper, path); }});
+    strategies.push_back(
+        {std::string("two threads ") + Name(path),
+         [path, &helper](TDataList& list) { TwoThreadMasks(list, helper, path); }});
   }
   auto list = std::make_unique<TDataList>();
   for (const auto& [name, strategy] : strategies) {
@@ -93,7 +94,7 @@ TEST_F(StrategiesTest, SplitPointsStandWhereTheirPrefixesBegin) {
   for (int a = 1; a <= 28; ++a)
     for (int b = a + 1; b <= 29; ++b) {
       const auto i = static_cast<std::size_t>(TupleIndex(a, b));
-      const TCombination first = {std::uint8_t(a), std::uint8_t(b), std::uint8_t(b + 1),
+      const TCombination first = {std::uint8_t(a),     std::uint8_t(b),     std::uint8_t(b + 1),
                                   std::uint8_t(b + 2), std::uint8_t(b + 3), std::uint8_t(b + 4)};
       ASSERT_EQ((*tuples)[i], first) << a << "," << b;
     }

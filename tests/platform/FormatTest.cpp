@@ -17,8 +17,8 @@ TEST(Format, FixedPointWithTwoDecimalsAndTheLocalesSeparator) {
     const std::locale* locale;
     const char* text;
   } cases[] = {
-      {0.0, &classic, "<0.00>"},     {2.5, &classic, "<2.50>"},     {2.5, &comma, "<2,50>"},
-      {0.0049, &classic, "<0.00>"},  {1.2345, &classic, "<1.23>"},  {0.0001, &comma, "<0,00>"},
+      {0.0, &classic, "<0.00>"},       {2.5, &classic, "<2.50>"},    {2.5, &comma, "<2,50>"},
+      {0.0049, &classic, "<0.00>"},    {1.2345, &classic, "<1.23>"}, {0.0001, &comma, "<0,00>"},
       {1234.567, &comma, "<1234,57>"},  // no digit grouping
   };
   for (const auto& c : cases) EXPECT_EQ(Format("<%f>", c.value, *c.locale), c.text) << c.value;
@@ -26,7 +26,8 @@ TEST(Format, FixedPointWithTwoDecimalsAndTheLocalesSeparator) {
 
 TEST(Format, KeepsTheRestOfTheTextByteForByte) {
   EXPECT_EQ(Format("1000 Times\uff0cAverage Time:%f ms", 3.25, std::locale::classic()),
-            "1000 Times\xEF\xBC\x8C" "Average Time:3.25 ms");
+            "1000 Times\xEF\xBC\x8C"
+            "Average Time:3.25 ms");
 }
 
 TEST(Format, RejectsFormatsWithoutExactlyOneFloatPlaceholder) {

@@ -15,8 +15,8 @@ TEST(Stopwatch, ElapsedMillisecondsAreTruncatedTowardZero) {
   } cases[] = {
       {1000, 0, 0},
       {1000, 2500, 2500},
-      {1'000'000'000, 999'999, 0},        // under a millisecond
-      {1'000'000'000, 1'999'999, 1},      // not rounded up
+      {1'000'000'000, 999'999, 0},    // under a millisecond
+      {1'000'000'000, 1'999'999, 1},  // not rounded up
       {10'000'000, 25'000'000'000, 2'500'000},
       {1'000'000'000, 4'000'000'000'000'000'000, 4'000'000'000'000},  // no overflow
   };

@@ -17,9 +17,11 @@ constexpr double LogicalPixelsPerInch = 96.0;
 int Scaled(int design, double scale) { return static_cast<int>(std::lround(design * scale)); }
 
 QFont FormFont(const TFontDefinition& definition, double scale) {
-  const QString family = QString::fromUtf8(definition.Name.data(), qsizetype(definition.Name.size()));
-  QFont font = QFontDatabase::hasFamily(family) ? QFont(family)
-                                                : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  const QString family =
+      QString::fromUtf8(definition.Name.data(), qsizetype(definition.Name.size()));
+  QFont font = QFontDatabase::hasFamily(family)
+                   ? QFont(family)
+                   : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   font.setPixelSize(std::max(1, Scaled(std::abs(definition.Height), scale)));
   return font;
 }
@@ -56,7 +58,8 @@ TButton& TForm::AddButton(const TButtonDefinition& definition) {
   widget->setGeometry(Scaled(definition.Left, Scale()), Scaled(definition.Top, Scale()),
                       Scaled(definition.Width, Scale()), Scaled(definition.Height, Scale()));
   widget->setFocusPolicy(Qt::StrongFocus);
-  auto button = std::make_unique<QtButton>(*widget, std::string(definition.Name), definition.TabOrder);
+  auto button =
+      std::make_unique<QtButton>(*widget, std::string(definition.Name), definition.TabOrder);
   QtButton& added = *button;
   QObject::connect(widget, &QPushButton::clicked, [&added] {
     RunGuarded([&added] {

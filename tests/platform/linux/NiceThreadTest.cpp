@@ -17,14 +17,14 @@ TEST(NicePolicy, GrantsTheClosestNiceValueTheLimitAllows) {
     std::uint64_t limit;
     int granted;
   } cases[] = {
-      {-20, 0, 40, -20},            // limit allows everything
+      {-20, 0, 40, -20},  // limit allows everything
       {-20, 0, RLIM_INFINITY, -20},
-      {-20, 0, 0, 0},               // the default: no raise at all, stay
-      {-20, 0, 25, -5},             // part of the way
-      {-20, 5, 10, 5},              // floor 10 lies above the current value: stay
-      {-20, -10, 25, -10},          // already higher than the floor: never lower it
-      {0, -20, 0, 0},               // back to normal is always allowed
-      {0, 10, 15, 5},               // a niced process gets as near normal as it may
+      {-20, 0, 0, 0},       // the default: no raise at all, stay
+      {-20, 0, 25, -5},     // part of the way
+      {-20, 5, 10, 5},      // floor 10 lies above the current value: stay
+      {-20, -10, 25, -10},  // already higher than the floor: never lower it
+      {0, -20, 0, 0},       // back to normal is always allowed
+      {0, 10, 15, 5},       // a niced process gets as near normal as it may
   };
   for (const auto& c : cases)
     EXPECT_EQ(linux_nice::GrantableNice(c.wanted, c.current, c.limit), c.granted)
