@@ -11,6 +11,16 @@ namespace {
 
 int ThreadNice() { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); }
 
+// Whether this thread may lower its nice value to -20 (root with CAP_SYS_NICE, or a generous
+// RLIMIT_NICE): asked of the system rather than guessed from the user id.
+bool MayRaiseFully() {
+  const int before = ThreadNice();
+  const id_t id = static_cast<id_t>(gettid());
+  const bool may = setpriority(PRIO_PROCESS, id, -20) == 0;
+  setpriority(PRIO_PROCESS, id, before);
+  return may;
+}
+
 TEST(NicePolicy, GrantsTheClosestNiceValueTheLimitAllows) {
   const struct {
     int wanted, current;
@@ -33,6 +43,7 @@ TEST(NicePolicy, GrantsTheClosestNiceValueTheLimitAllows) {
 
 TEST(NiceThread, TimeCriticalThenNormalOnTheCallingThread) {
   TThread& thread = TThread::CurrentThread();
+  const bool privileged = MayRaiseFully();
   const int before = ThreadNice();
 
   thread.SetPriority(TThreadPriority::tpTimeCritical);
@@ -40,19 +51,19 @@ TEST(NiceThread, TimeCriticalThenNormalOnTheCallingThread) {
   EXPECT_LE(raised, before);
   EXPECT_NE(thread.ObtainedPriority().find("nice " + std::to_string(raised)), std::string::npos)
       << thread.ObtainedPriority();
-  if (geteuid() == 0) {
+  if (privileged) {
     EXPECT_EQ(raised, -20);
     EXPECT_EQ(thread.ObtainedPriority(), "time-critical (nice -20)");
   }
 
   thread.SetPriority(TThreadPriority::tpNormal);
-  if (geteuid() == 0 || before <= 0) {
+  if (privileged || before <= 0) {
     EXPECT_EQ(ThreadNice(), 0);
   }
 }
 
 TEST(NiceThread, NormalAfterAnotherPriorityIsNiceZero) {
-  if (geteuid() != 0) GTEST_SKIP() << "lowering the nice value back to 0 needs privilege";
+  if (!MayRaiseFully()) GTEST_SKIP() << "lowering the nice value back to 0 needs privilege";
   ASSERT_EQ(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 7), 0);
   TThread::CurrentThread().SetPriority(TThreadPriority::tpNormal);
   EXPECT_EQ(ThreadNice(), 0);
