@@ -5,31 +5,38 @@ namespace combobench {
 HelperThread::HelperThread() : thread_([this] { Loop(); }) {}
 
 HelperThread::~HelperThread() {
-  stopping_.store(true, std::memory_order_relaxed);
-  started_.fetch_add(1, std::memory_order_release);
-  started_.notify_one();
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
   thread_.join();
 }
 
 void HelperThread::Run(const std::function<void()>& theirs, const std::function<void()>& ours) {
-  job_ = &theirs;
-  const std::uint32_t ticket = started_.fetch_add(1, std::memory_order_release) + 1;
-  started_.notify_one();
+  std::uint64_t ticket;
+  {
+    std::lock_guard lock(mutex_);
+    job_ = &theirs;
+    ticket = ++started_;
+  }
+  changed_.notify_all();
   ours();
-  for (std::uint32_t done = finished_.load(std::memory_order_acquire); done != ticket;
-       done = finished_.load(std::memory_order_acquire))
-    finished_.wait(done, std::memory_order_acquire);
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return finished_ == ticket; });
 }
 
 void HelperThread::Loop() {
-  std::uint32_t seen = 0;
+  std::unique_lock lock(mutex_);
   for (;;) {
-    started_.wait(seen, std::memory_order_acquire);
-    seen = started_.load(std::memory_order_acquire);
-    if (stopping_.load(std::memory_order_relaxed)) return;
-    (*job_)();
-    finished_.store(seen, std::memory_order_release);
-    finished_.notify_one();
+    changed_.wait(lock, [&] { return stopping_ || started_ != finished_; });
+    if (stopping_) return;
+    const std::function<void()>& job = *job_;
+    lock.unlock();
+    job();
+    lock.lock();
+    finished_ = started_;
+    changed_.notify_all();
   }
 }
 

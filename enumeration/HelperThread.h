@@ -1,8 +1,9 @@
 #pragma once
 
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace combobench {
@@ -24,10 +25,14 @@ class HelperThread {
  private:
   void Loop();
 
+  // A mutex and condition variable rather than atomic wait/notify: GCC 12's atomic wait loses
+  // wake-ups where it has no futex (seen with mingw-w64 under Wine).
+  std::mutex mutex_;
+  std::condition_variable changed_;
   const std::function<void()>* job_ = nullptr;
-  std::atomic<std::uint32_t> started_{0};
-  std::atomic<std::uint32_t> finished_{0};
-  std::atomic<bool> stopping_{false};
+  std::uint64_t started_ = 0;
+  std::uint64_t finished_ = 0;
+  bool stopping_ = false;
   std::thread thread_;  // last: starts once everything above exists
 };
 
