@@ -12,6 +12,7 @@
 #include "enumeration/PairTableTuples.h"
 #include "enumeration/TupleEnumerator.h"
 #include "enumeration/TwoThreadStrategies.h"
+#include "tests/support/Environment.h"
 
 namespace combobench {
 namespace {
@@ -136,12 +137,12 @@ TEST_F(StrategiesTest, RangesWriteTheirPartAndNothingElse) {
 }
 
 TEST(VectorPath, PortableCanBeForced) {
-  setenv("COMBOBENCH_PORTABLE", "1", 1);
+  testing::SetEnvironment("COMBOBENCH_PORTABLE", "1");
   EXPECT_EQ(BestVectorPath(), VectorPath::Portable);
-  setenv("COMBOBENCH_PORTABLE", "0", 1);
+  testing::SetEnvironment("COMBOBENCH_PORTABLE", "0");
   EXPECT_EQ(BestVectorPath(),
             Supported(VectorPath::Avx2) ? VectorPath::Avx2 : VectorPath::Portable);
-  unsetenv("COMBOBENCH_PORTABLE");
+  testing::SetEnvironment("COMBOBENCH_PORTABLE", "");
 }
 
 }  // namespace
