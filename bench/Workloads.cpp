@@ -42,30 +42,26 @@ HelperThread& Helper() {
   return helper;
 }
 
-std::string CheckMasks(std::int64_t) {
-  return CompareList(ListChecksum(MaskList()), ListChecksum(ReferenceMasks()));
-}
-
-std::string CheckTuples(std::int64_t) {
-  return CompareList(ListChecksum(TupleList()), ListChecksum(ReferenceTuples()));
-}
-
-SuiteEntry MaskStrategy(std::string name, std::function<void(TDataList&)> fill) {
-  return {"masks/" + std::move(name), sizeof(TDataList),
-          [fill] {
-            fill(MaskList());
+// A strategy filling one of the suite's lists, checked against that list's reference.
+template <class List>
+SuiteEntry Strategy(std::string name, List& (*list)(), const List& (*reference)(),
+                    std::function<void(List&)> fill) {
+  return {std::move(name), sizeof(List),
+          [list, fill] {
+            fill(list());
             return std::int64_t{CombinationCount};
           },
-          CheckMasks};
+          [list, reference](std::int64_t) {
+            return CompareList(ListChecksum(list()), ListChecksum(reference()));
+          }};
 }
 
-SuiteEntry TupleStrategy(std::string name, std::function<void(TCombinationList&)> fill) {
-  return {"tuples/" + std::move(name), sizeof(TCombinationList),
-          [fill] {
-            fill(TupleList());
-            return std::int64_t{CombinationCount};
-          },
-          CheckTuples};
+SuiteEntry MaskStrategy(const std::string& name, std::function<void(TDataList&)> fill) {
+  return Strategy("masks/" + name, MaskList, ReferenceMasks, std::move(fill));
+}
+
+SuiteEntry TupleStrategy(const std::string& name, std::function<void(TCombinationList&)> fill) {
+  return Strategy("tuples/" + name, TupleList, ReferenceTuples, std::move(fill));
 }
 
 SuiteEntry Baseline(std::size_t bytes) {

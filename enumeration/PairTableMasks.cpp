@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <stdexcept>
 
 #include "enumeration/VectorTarget.h"
 
@@ -81,7 +80,7 @@ COMBOBENCH_TARGET_AVX2 void FillAvx2(TDataList& list, MaskSplit from, MaskSplit 
 }  // namespace
 
 void PairTableMaskRange(TDataList& list, MaskSplit from, MaskSplit to, VectorPath path) {
-  if (!Supported(path)) throw std::invalid_argument("this processor cannot run that vector path");
+  RequireSupported(path);
 #if COMBOBENCH_HAS_AVX2
   if (path == VectorPath::Avx2) return FillAvx2(list, from, to);
 #endif

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
-#include <stdexcept>
 
 #include "enumeration/VectorTarget.h"
 
@@ -121,7 +120,7 @@ COMBOBENCH_TARGET_AVX2 void FillAvx2(TCombinationList& list, TupleSplit from, Tu
 }  // namespace
 
 void PairTableTupleRange(TCombinationList& list, TupleSplit from, TupleSplit to, VectorPath path) {
-  if (!Supported(path)) throw std::invalid_argument("this processor cannot run that vector path");
+  RequireSupported(path);
 #if COMBOBENCH_HAS_AVX2
   if (path == VectorPath::Avx2) return FillAvx2(list, from, to);
 #endif

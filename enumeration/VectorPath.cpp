@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace combobench {
 
@@ -12,6 +14,12 @@ bool Supported(VectorPath path) {
 #else
   return false;
 #endif
+}
+
+void RequireSupported(VectorPath path) {
+  if (!Supported(path))
+    throw std::invalid_argument(std::string("this processor cannot run the ") + Name(path) +
+                                " path");
 }
 
 VectorPath BestVectorPath() {

@@ -11,6 +11,8 @@ VectorPath BestVectorPath();
 
 // Whether the processor can run `path`.
 bool Supported(VectorPath path);
+// Throws std::invalid_argument unless the processor can run `path`.
+void RequireSupported(VectorPath path);
 
 const char* Name(VectorPath path);
 
