@@ -1,5 +1,4 @@
 #include <exception>
-#include <iostream>
 
 #include "app/Unit1.h"
 #include "platform/ui/Application.h"
@@ -15,10 +14,10 @@ int main() {
     return 0;
   } catch (const std::exception& error) {
     // What escapes start-up ends the program, as an unhandled exception: runtime error 217.
-    std::cerr << "combobench: " << error.what() << "\n";
+    ui::ReportStartupFailure(error.what());
     return 217;
   } catch (...) {
-    std::cerr << "combobench: unknown exception\n";
+    ui::ReportStartupFailure("unknown exception");
     return 217;
   }
 }

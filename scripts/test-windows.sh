@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, cross-builds the Windows x64 code with mingw-w64 and runs its tests
-# under Wine (no display needed).
+# Installs what is missing, cross-builds combobench.exe and the Windows tests with mingw-w64, and
+# runs them under Wine: the unit tests headless, the real program on a private Xvfb display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest
-export WINEDEBUG=-all
+scripts/install-deps.sh cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest \
+  xvfb xdotool x11-utils
+# No Mono or Gecko prompts when Wine creates its prefix on a fresh machine.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=d"
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 ctest --preset windows --timeout 120

@@ -53,4 +53,8 @@ class TApplication {
 // The application object while one exists, otherwise null.
 extern TApplication* Application;
 
+// Tells the user why the program could not start: on standard error and, where a desktop
+// program has no console, in an error box too.
+void ReportStartupFailure(const std::string& message);
+
 }  // namespace combobench::ui

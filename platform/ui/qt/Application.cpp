@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <stdexcept>
 
@@ -72,5 +73,10 @@ void TApplication::Run() {
 }
 
 void TApplication::ShowException(const std::exception& error) { ShowErrorBox(error.what()); }
+
+void ReportStartupFailure(const std::string& message) {
+  // Start-up may have failed for want of a display: standard error is the one sure place.
+  std::cerr << "combobench: " << message << "\n";
+}
 
 }  // namespace combobench::ui

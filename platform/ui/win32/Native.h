@@ -1,0 +1,61 @@
+#pragma once
+
+// The Win32 side of forms and buttons: for this layer only, never for the program.
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Controls.h"
+
+namespace combobench::ui {
+
+class Win32Button final : public TButton {
+ public:
+  Win32Button(HWND window, const TButtonDefinition& definition, int id)
+      : window_(window),
+        name_(definition.Name),
+        design_{definition.Left, definition.Top, definition.Width, definition.Height},
+        tab_order_(definition.TabOrder),
+        id_(id) {}
+  ~Win32Button() override { DestroyWindow(window_); }
+
+  std::string Name() const override { return name_; }
+  std::string Caption() const override;
+  TRect BoundsRect() const override;
+  int TabOrder() const override { return tab_order_; }
+  void Click() override { SendMessageW(window_, BM_CLICK, 0, 0); }
+
+  HWND window() const { return window_; }
+  int id() const { return id_; }
+  const TRect& design() const { return design_; }
+
+ private:
+  HWND window_;
+  std::string name_;
+  TRect design_;  // at the form's PixelsPerInch
+  int tab_order_;
+  int id_;
+};
+
+struct TForm::Native {
+  HWND window = nullptr;
+  std::vector<std::unique_ptr<Win32Button>> buttons;  // in tab order
+  int client_width = 0, client_height = 0;            // design pixels
+  std::wstring font_name;
+  int font_height = 0;
+  int pixels_per_inch = 96;
+  UINT dpi = 96;
+  HFONT font = nullptr;
+  bool main = false;  // closing it ends the message loop
+
+  // Sizes the window and places and sets the font of every button for `dpi`.
+  void Layout();
+};
+
+// Registers the window class of forms; once per process.
+void RegisterFormClass();
+
+}  // namespace combobench::ui
