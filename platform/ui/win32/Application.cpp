@@ -1,7 +1,8 @@
 #include "platform/ui/Application.h"
 
-#include <commctrl.h>
 #include <windows.h>
+// commctrl.h needs windows.h first.
+#include <commctrl.h>
 
 #include <iostream>
 #include <optional>
