@@ -7,6 +7,11 @@
 
 #include "platform/ui/Controls.h"
 
+namespace combobench {
+class MessageDisplay;
+class ScopedMessageDisplay;
+}  // namespace combobench
+
 namespace combobench::ui {
 
 // The program's application object: the window system connection, its forms and message loop.
@@ -44,9 +49,14 @@ class TApplication {
 
  private:
   void Adopt(std::unique_ptr<TForm> form);
+  // The end of every backend's constructor: results are shown in the backend's message boxes
+  // from now on, and this is the application object.
+  void Started();
 
   struct Native;
   std::unique_ptr<Native> native_;
+  std::unique_ptr<MessageDisplay> display_;
+  std::unique_ptr<ScopedMessageDisplay> installed_;
   std::vector<std::unique_ptr<TForm>> forms_;  // declared last: closed before the platform goes
 };
 

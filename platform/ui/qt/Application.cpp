@@ -4,11 +4,9 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <optional>
 #include <stdexcept>
 
 #include "platform/MessageDisplay.h"
-#include "platform/ui/qt/MessageBoxes.h"
 
 namespace combobench::ui {
 namespace {
@@ -18,16 +16,7 @@ bool Set(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
-class QtMessageDisplay final : public MessageDisplay {
- public:
-  void ShowMessagePos(const std::string& text, int x, int y) override {
-    ShowMessageBox(text, x, y);
-  }
-};
-
 }  // namespace
-
-TApplication* Application = nullptr;
 
 struct TApplication::Native {
   // The program takes no command line: Qt sees only the program's name.
@@ -35,8 +24,6 @@ struct TApplication::Native {
   char name[11] = "combobench";
   char* argv[2] = {name, nullptr};
   std::unique_ptr<QApplication> app;
-  QtMessageDisplay display;
-  std::optional<ScopedMessageDisplay> installed;
 };
 
 TApplication::TApplication() : native_(std::make_unique<Native>()) {
@@ -48,8 +35,7 @@ TApplication::TApplication() : native_(std::make_unique<Native>()) {
         "(DISPLAY and WAYLAND_DISPLAY are empty)");
   native_->app = std::make_unique<QApplication>(native_->argc, native_->argv);
   QCoreApplication::setApplicationName(native_->name);
-  native_->installed.emplace(native_->display);
-  Application = this;
+  Started();
 }
 
 TApplication::~TApplication() {
@@ -57,22 +43,12 @@ TApplication::~TApplication() {
   Application = nullptr;
 }
 
-void TApplication::Initialize() {}
-
-std::string TApplication::Title() const {
-  return QCoreApplication::applicationName().toStdString();
-}
-
-void TApplication::Adopt(std::unique_ptr<TForm> form) { forms_.push_back(std::move(form)); }
-
 void TApplication::Run() {
   TForm* main = MainForm();
   if (main == nullptr) throw std::logic_error("the application has no main form to run");
   main->Show();
   QApplication::exec();
 }
-
-void TApplication::ShowException(const std::exception& error) { ShowErrorBox(error.what()); }
 
 void ReportStartupFailure(const std::string& message) {
   // Start-up may have failed for want of a display: standard error is the one sure place.

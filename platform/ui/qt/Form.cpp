@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/qt/MessageBoxes.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/qt/Native.h"
 
 namespace combobench::ui {

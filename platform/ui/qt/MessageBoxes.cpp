@@ -1,4 +1,4 @@
-#include "platform/ui/qt/MessageBoxes.h"
+#include "platform/ui/MessageBoxes.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -10,6 +10,8 @@ namespace {
 QString Title() { return QCoreApplication::applicationName(); }
 
 }  // namespace
+
+std::string ApplicationTitle() { return Title().toStdString(); }
 
 void ShowMessageBox(const std::string& text, int x, int y) {
   QMessageBox box(QMessageBox::NoIcon, Title(), QString::fromStdString(text), QMessageBox::Ok);

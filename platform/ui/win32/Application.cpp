@@ -5,31 +5,14 @@
 #include <commctrl.h>
 
 #include <iostream>
-#include <optional>
 #include <stdexcept>
 
 #include "platform/MessageDisplay.h"
-#include "platform/ui/win32/MessageBoxes.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/win32/Native.h"
 
 namespace combobench::ui {
-namespace {
-
-class Win32MessageDisplay final : public MessageDisplay {
- public:
-  void ShowMessagePos(const std::string& text, int x, int y) override {
-    ShowMessageBox(text, x, y);
-  }
-};
-
-}  // namespace
-
-TApplication* Application = nullptr;
-
-struct TApplication::Native {
-  Win32MessageDisplay display;
-  std::optional<ScopedMessageDisplay> installed;
-};
+struct TApplication::Native {};
 
 TApplication::TApplication() : native_(std::make_unique<Native>()) {
   if (Application != nullptr) throw std::logic_error("an application object exists already");
@@ -37,20 +20,13 @@ TApplication::TApplication() : native_(std::make_unique<Native>()) {
   const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   RegisterFormClass();
-  native_->installed.emplace(native_->display);
-  Application = this;
+  Started();
 }
 
 TApplication::~TApplication() {
   forms_.clear();
   Application = nullptr;
 }
-
-void TApplication::Initialize() {}
-
-std::string TApplication::Title() const { return ApplicationTitle(); }
-
-void TApplication::Adopt(std::unique_ptr<TForm> form) { forms_.push_back(std::move(form)); }
 
 void TApplication::Run() {
   TForm* main = MainForm();
@@ -65,8 +41,6 @@ void TApplication::Run() {
     DispatchMessageW(&message);
   }
 }
-
-void TApplication::ShowException(const std::exception& error) { ShowErrorBox(error.what()); }
 
 void ReportStartupFailure(const std::string& message) {
   std::cerr << ApplicationTitle() << ": " << message << "\n";

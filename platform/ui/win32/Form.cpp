@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "platform/ui/win32/MessageBoxes.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/win32/Native.h"
 #include "platform/ui/win32/Text.h"
 

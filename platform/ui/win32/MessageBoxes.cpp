@@ -1,4 +1,4 @@
-#include "platform/ui/win32/MessageBoxes.h"
+#include "platform/ui/MessageBoxes.h"
 
 #include <windows.h>
 

@@ -1,0 +1,36 @@
+// The parts of the application object that every backend shares.
+
+#include "platform/ui/Application.h"
+
+#include "platform/MessageDisplay.h"
+#include "platform/ui/MessageBoxes.h"
+
+namespace combobench::ui {
+namespace {
+
+class MessageBoxDisplay final : public MessageDisplay {
+ public:
+  void ShowMessagePos(const std::string& text, int x, int y) override {
+    ShowMessageBox(text, x, y);
+  }
+};
+
+}  // namespace
+
+TApplication* Application = nullptr;
+
+void TApplication::Started() {
+  display_ = std::make_unique<MessageBoxDisplay>();
+  installed_ = std::make_unique<ScopedMessageDisplay>(*display_);
+  Application = this;
+}
+
+void TApplication::Initialize() {}
+
+std::string TApplication::Title() const { return ApplicationTitle(); }
+
+void TApplication::Adopt(std::unique_ptr<TForm> form) { forms_.push_back(std::move(form)); }
+
+void TApplication::ShowException(const std::exception& error) { ShowErrorBox(error.what()); }
+
+}  // namespace combobench::ui
