@@ -18,12 +18,26 @@ void HelperThread::Run(const std::function<void()>& theirs, const std::function<
   {
     std::lock_guard lock(mutex_);
     job_ = &theirs;
+    failure_ = nullptr;
     ticket = ++started_;
   }
   changed_.notify_all();
-  ours();
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return finished_ == ticket; });
+  std::exception_ptr our_failure;
+  try {
+    ours();
+  } catch (...) {
+    // Not yet: the helper may still be using `theirs`, which lives in our caller's frame.
+    our_failure = std::current_exception();
+  }
+  std::exception_ptr their_failure;
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return finished_ == ticket; });
+    job_ = nullptr;
+    their_failure = std::exchange(failure_, nullptr);
+  }
+  if (our_failure) std::rethrow_exception(our_failure);
+  if (their_failure) std::rethrow_exception(their_failure);
 }
 
 void HelperThread::Loop() {
@@ -33,8 +47,15 @@ void HelperThread::Loop() {
     if (stopping_) return;
     const std::function<void()>& job = *job_;
     lock.unlock();
-    job();
+    std::exception_ptr failure;
+    try {
+      job();
+    } catch (...) {
+      // An exception leaving a thread's function ends the program: hand it to the caller.
+      failure = std::current_exception();
+    }
     lock.lock();
+    failure_ = failure;
     finished_ = started_;
     changed_.notify_all();
   }

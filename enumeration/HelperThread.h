@@ -2,9 +2,11 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace combobench {
 
@@ -18,8 +20,9 @@ class HelperThread {
   HelperThread(const HelperThread&) = delete;
   HelperThread& operator=(const HelperThread&) = delete;
 
-  // Runs `theirs` on the helper and `ours` on the calling thread, and returns when both have
-  // finished. Neither may throw (the helper would end the program).
+  // Runs `theirs` on the helper and `ours` on the calling thread, and returns once both have
+  // finished, also when either throws: `theirs` is never used after Run has left. Rethrows what
+  // a job threw on the calling thread, ours first where both did.
   void Run(const std::function<void()>& theirs, const std::function<void()>& ours);
 
  private:
@@ -30,6 +33,7 @@ class HelperThread {
   std::mutex mutex_;
   std::condition_variable changed_;
   const std::function<void()>* job_ = nullptr;
+  std::exception_ptr failure_;  // what the last job threw on the helper
   std::uint64_t started_ = 0;
   std::uint64_t finished_ = 0;
   bool stopping_ = false;

@@ -1,19 +1,24 @@
 #include "enumeration/VectorPath.h"
 
+#include <cctype>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
 namespace combobench {
 
 bool Supported(VectorPath path) {
-  if (path == VectorPath::Portable) return true;
+  switch (path) {
+    case VectorPath::Portable:
+      return true;
+    case VectorPath::Avx2:
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-  return __builtin_cpu_supports("avx2");
+      return __builtin_cpu_supports("avx2");
 #else
-  return false;
+      return false;
 #endif
+  }
+  return false;  // a value outside the enumeration
 }
 
 void RequireSupported(VectorPath path) {
@@ -22,13 +27,26 @@ void RequireSupported(VectorPath path) {
                                 " path");
 }
 
+bool IsTrueSetting(const char* value) {
+  if (value == nullptr) return false;
+  std::string lower(value);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower == "1" || lower == "true" || lower == "yes" || lower == "on";
+}
+
 VectorPath BestVectorPath() {
-  const char* forced = std::getenv("COMBOBENCH_PORTABLE");
-  if (forced != nullptr && *forced != '\0' && std::strcmp(forced, "0") != 0)
-    return VectorPath::Portable;
+  if (IsTrueSetting(std::getenv("COMBOBENCH_PORTABLE"))) return VectorPath::Portable;
   return Supported(VectorPath::Avx2) ? VectorPath::Avx2 : VectorPath::Portable;
 }
 
-const char* Name(VectorPath path) { return path == VectorPath::Avx2 ? "avx2" : "portable"; }
+const char* Name(VectorPath path) {
+  switch (path) {
+    case VectorPath::Portable:
+      return "portable";
+    case VectorPath::Avx2:
+      return "avx2";
+  }
+  return "unknown";
+}
 
 }  // namespace combobench

@@ -136,13 +136,39 @@ TEST_F(StrategiesTest, RangesWriteTheirPartAndNothingElse) {
   }
 }
 
-TEST(VectorPath, PortableCanBeForced) {
-  testing::SetEnvironment("COMBOBENCH_PORTABLE", "1");
-  EXPECT_EQ(BestVectorPath(), VectorPath::Portable);
-  testing::SetEnvironment("COMBOBENCH_PORTABLE", "0");
-  EXPECT_EQ(BestVectorPath(),
-            Supported(VectorPath::Avx2) ? VectorPath::Avx2 : VectorPath::Portable);
-  testing::SetEnvironment("COMBOBENCH_PORTABLE", "");
+TEST(VectorPath, OnlyATrueSettingForcesThePortablePath) {
+  const VectorPath best = Supported(VectorPath::Avx2) ? VectorPath::Avx2 : VectorPath::Portable;
+  const struct {
+    const char* value;
+    VectorPath path;
+  } cases[] = {
+      {"1", VectorPath::Portable},
+      {"true", VectorPath::Portable},
+      {"YES", VectorPath::Portable},
+      {"On", VectorPath::Portable},
+      {"0", best},
+      {"false", best},
+      {"no", best},
+      {"OFF", best},
+      {"", best},
+      {"maybe", best},
+  };
+  for (const auto& c : cases) {
+    testing::ScopedEnvironment forced("COMBOBENCH_PORTABLE", c.value);
+    EXPECT_EQ(BestVectorPath(), c.path) << '"' << c.value << '"';
+  }
+}
+
+TEST(VectorPath, AnUnsupportedPathIsRefusedByName) {
+  const auto unsupported = static_cast<VectorPath>(99);
+  EXPECT_FALSE(Supported(unsupported));
+  try {
+    RequireSupported(unsupported);
+    FAIL() << "accepted";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_STREQ(error.what(), "this processor cannot run the unknown path");
+  }
+  EXPECT_NO_THROW(RequireSupported(VectorPath::Portable));
 }
 
 }  // namespace
