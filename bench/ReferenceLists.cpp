@@ -43,10 +43,4 @@ const TDataList& ReferenceWords() {
   return *list;
 }
 
-std::uint64_t Checksum(std::span<const std::byte> bytes) {
-  std::uint64_t hash = 0xcbf29ce484222325u;
-  for (std::byte b : bytes) hash = (hash ^ std::to_integer<std::uint64_t>(b)) * 0x100000001b3u;
-  return hash;
-}
-
 }  // namespace combobench::bench

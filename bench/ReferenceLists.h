@@ -1,8 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <span>
-
 #include "enumeration/Combination.h"
 
 namespace combobench::bench {
@@ -14,13 +11,5 @@ const TCombinationList& ReferenceTuples();
 const TDataList& ReferenceMasks();
 // The word list: one zero word per combination.
 const TDataList& ReferenceWords();
-
-// 64-bit FNV-1a over a list's bytes.
-std::uint64_t Checksum(std::span<const std::byte> bytes);
-
-template <class List>
-std::uint64_t ListChecksum(const List& list) {
-  return Checksum(std::as_bytes(std::span(list)));
-}
 
 }  // namespace combobench::bench

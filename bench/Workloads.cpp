@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -18,18 +19,6 @@
 namespace combobench::bench {
 namespace {
 
-std::string CompareList(std::uint64_t checksum, std::uint64_t expected) {
-  if (checksum == expected) return {};
-  return "checksum " + std::to_string(checksum) + " differs from the reference's " +
-         std::to_string(expected);
-}
-
-std::string CompareCount(std::int64_t count) {
-  if (count == CombinationCount) return {};
-  return "reported " + std::to_string(count) + " combinations, not " +
-         std::to_string(CombinationCount);
-}
-
 // The memset baselines write into the lists of the workloads they are held against.
 std::byte* BaselineBytes(std::size_t bytes) {
   if (bytes == sizeof(TDataList)) return reinterpret_cast<std::byte*>(WordList.data());
@@ -42,42 +31,21 @@ HelperThread& Helper() {
   return helper;
 }
 
-// A strategy filling one of the suite's lists, checked against that list's reference.
-template <class List>
-SuiteEntry Strategy(std::string name, List& (*list)(), const List& (*reference)(),
-                    std::function<void(List&)> fill) {
-  return {std::move(name), sizeof(List),
-          [list, fill] {
-            fill(list());
-            return std::int64_t{CombinationCount};
-          },
-          [list, reference](std::int64_t) {
-            return CompareList(ListChecksum(list()), ListChecksum(reference()));
-          }};
-}
-
-SuiteEntry MaskStrategy(const std::string& name, std::function<void(TDataList&)> fill) {
-  return Strategy("masks/" + name, MaskList, ReferenceMasks, std::move(fill));
-}
-
-SuiteEntry TupleStrategy(const std::string& name, std::function<void(TCombinationList&)> fill) {
-  return Strategy("tuples/" + name, TupleList, ReferenceTuples, std::move(fill));
-}
-
 SuiteEntry Baseline(std::size_t bytes) {
-  return {"memset/" + std::to_string(bytes), bytes,
+  return {"memset/" + std::to_string(bytes),
+          bytes,
           [bytes] {
             std::memset(BaselineBytes(bytes), 0, bytes);
             return std::int64_t(bytes);
           },
-          [](std::int64_t) { return std::string(); }, true};
+          {},
+          {},
+          true};
 }
 
 void Time(benchmark::State& state, const SuiteEntry& entry, std::optional<std::string>& verdict) {
-  if (!verdict) {
-    // Once per run, before any timing: a wrong list must never become a figure.
-    verdict = entry.verify(entry.pass());
-  }
+  // Once per run, before any timing: a wrong list must never become a figure.
+  if (!verdict) verdict = Check(entry);
   if (!verdict->empty()) {
     state.SkipWithError(("wrong output: " + *verdict).c_str());
     return;
@@ -93,6 +61,33 @@ void Time(benchmark::State& state, const SuiteEntry& entry, std::optional<std::s
 
 }  // namespace
 
+std::string Check(const SuiteEntry& entry) {
+  if (entry.baseline) return {};
+  // A new pattern for every check, so that no check can pass on what an earlier one left.
+  static std::uint8_t round = 0;
+  ++round;
+  for (std::size_t i = 0; i < entry.output.size(); ++i)
+    entry.output[i] = std::byte(0x80 | ((i + 37u * round) & 0x7F));
+
+  const std::int64_t count = entry.pass();
+  if (count != CombinationCount)
+    return "reported " + std::to_string(count) + " combinations, not " +
+           std::to_string(CombinationCount);
+  if (entry.output.size() != entry.expected.size())
+    return "writes a list of " + std::to_string(entry.output.size()) + " bytes, not " +
+           std::to_string(entry.expected.size());
+  const auto [at, _] = std::mismatch(entry.output.begin(), entry.output.end(),
+                                     entry.expected.begin(), entry.expected.end());
+  if (at == entry.output.end()) return {};
+  const std::size_t stride = entry.output.size() / CombinationCount;
+  const auto first = static_cast<std::size_t>(at - entry.output.begin()) / stride;
+  std::size_t wrong = 0;
+  for (std::size_t i = first; i < CombinationCount; ++i)
+    if (std::memcmp(&entry.output[i * stride], &entry.expected[i * stride], stride) != 0) ++wrong;
+  return std::to_string(wrong) + " of " + std::to_string(CombinationCount) +
+         " entries differ from the reference, the first at index " + std::to_string(first);
+}
+
 // Cache-line aligned like the window's unit-level lists, so that strategies compare fairly.
 template <class List>
 List& AlignedList() {
@@ -106,45 +101,46 @@ List& AlignedList() {
 TDataList& MaskList() { return AlignedList<TDataList>(); }
 TCombinationList& TupleList() { return AlignedList<TCombinationList>(); }
 
+SuiteEntry MaskStrategy(const std::string& name, std::function<void(TDataList&)> fill) {
+  return Workload("masks/" + name, MaskList(), ReferenceMasks(), [fill] {
+    fill(MaskList());
+    return std::int64_t{CombinationCount};
+  });
+}
+
+SuiteEntry TupleStrategy(const std::string& name, std::function<void(TCombinationList&)> fill) {
+  return Workload("tuples/" + name, TupleList(), ReferenceTuples(), [fill] {
+    fill(TupleList());
+    return std::int64_t{CombinationCount};
+  });
+}
+
 std::vector<SuiteEntry> SuiteEntries() {
   std::vector<SuiteEntry> entries = {
       MaskStrategy("EnumAllValues", [](TDataList& list) { EnumAllValues(list); }),
-      {"tuples/EnumAllTuples", sizeof(TCombinationList),
-       [] { return std::int64_t{EnumAllTuples()}; },
-       [](std::int64_t count) {
-         std::string problem = CompareCount(count);
-         return problem.empty()
-                    ? CompareList(ListChecksum(Combinations), ListChecksum(ReferenceTuples()))
-                    : problem;
-       }},
-      {"words/EnumAllWords", sizeof(TDataList), [] { return std::int64_t{EnumAllWords()}; },
-       [](std::int64_t count) {
-         std::string problem = CompareCount(count);
-         return problem.empty()
-                    ? CompareList(ListChecksum(WordList), ListChecksum(ReferenceWords()))
-                    : problem;
-       }},
+      Workload("tuples/EnumAllTuples", Combinations, ReferenceTuples(),
+               [] { return std::int64_t{EnumAllTuples()}; }),
+      Workload("words/EnumAllWords", WordList, ReferenceWords(),
+               [] { return std::int64_t{EnumAllWords()}; }),
       MaskStrategy("GosperMasks", GosperMasks),
-      MaskStrategy("TwoThreadMasks",
-                   [](TDataList& list) { TwoThreadMasks(list, Helper(), BestVectorPath()); }),
-      TupleStrategy(
-          "TwoThreadTuples",
-          [](TCombinationList& list) { TwoThreadTuples(list, Helper(), BestVectorPath()); }),
-      Baseline(sizeof(TDataList)),
-      Baseline(sizeof(TCombinationList)),
   };
   for (VectorPath path : {VectorPath::Portable, VectorPath::Avx2}) {
     if (!Supported(path)) continue;
     const std::string variant = std::string("/") + Name(path);
-    entries.insert(
-        entries.end() - 2,
-        {
-            MaskStrategy("PairTableMasks" + variant,
-                         [path](TDataList& list) { PairTableMasks(list, path); }),
-            TupleStrategy("PairTableTuples" + variant,
-                          [path](TCombinationList& list) { PairTableTuples(list, path); }),
-        });
+    entries.push_back(MaskStrategy("PairTableMasks" + variant,
+                                   [path](TDataList& list) { PairTableMasks(list, path); }));
+    entries.push_back(TupleStrategy("PairTableTuples" + variant, [path](TCombinationList& list) {
+      PairTableTuples(list, path);
+    }));
+    entries.push_back(MaskStrategy("TwoThreadMasks" + variant, [path](TDataList& list) {
+      TwoThreadMasks(list, Helper(), path);
+    }));
+    entries.push_back(TupleStrategy("TwoThreadTuples" + variant, [path](TCombinationList& list) {
+      TwoThreadTuples(list, Helper(), path);
+    }));
   }
+  entries.push_back(Baseline(sizeof(TDataList)));
+  entries.push_back(Baseline(sizeof(TCombinationList)));
   return entries;
 }
 

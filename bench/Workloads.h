@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,23 +18,44 @@ struct SuiteEntry {
   std::size_t bytes;
   // One pass; returns the count of combinations it reports (or written bytes for a baseline).
   std::function<std::int64_t()> pass;
-  // Checks the output of the pass just made; returns what is wrong, empty when right.
-  std::function<std::string(std::int64_t count)> verify;
+  // The list a pass writes and what it must hold afterwards, byte for byte; both empty for a
+  // baseline, which has nothing to check.
+  std::span<std::byte> output;
+  std::span<const std::byte> expected;
   // Whether this is a memset baseline rather than a workload.
   bool baseline = false;
 };
 
+// An entry whose pass writes `list` and returns the count it reports, which must be
+// CombinationCount; `reference` is what the list must hold after every pass.
+template <class List>
+SuiteEntry Workload(std::string name, List& list, const List& reference,
+                    std::function<std::int64_t()> pass) {
+  return {std::move(name), sizeof(List), std::move(pass), std::as_writable_bytes(std::span(list)),
+          std::as_bytes(std::span(reference))};
+}
+
+// Fills the entry's list with a pattern that no correct pass leaves in any entry (every byte has
+// its top bit set, which no mask's highest byte, word or tuple number has) and that differs from
+// one call to the next, runs one pass, and checks the count and the whole list. Returns what is
+// wrong, empty when the pass was right.
+std::string Check(const SuiteEntry& entry);
+
 // The lists the suite's mask and tuple strategies fill (the window's mask run fills its own).
 TDataList& MaskList();
 TCombinationList& TupleList();
+
+// Strategies for the suite's mask and tuple lists, named "masks/<name>" and "tuples/<name>".
+SuiteEntry MaskStrategy(const std::string& name, std::function<void(TDataList&)> fill);
+SuiteEntry TupleStrategy(const std::string& name, std::function<void(TCombinationList&)> fill);
 
 // The three workloads of the window, on the same functions and lists; the faster strategies for
 // the same mask and tuple lists (vector variants only where the processor runs them); and the two
 // baselines. Names are "<list>/<strategy>[/<variant>]".
 std::vector<SuiteEntry> SuiteEntries();
 
-// Registers each entry with Google Benchmark. An entry whose first pass fails its check is
-// reported as an error and never timed.
+// Registers each entry with Google Benchmark. Before an entry is first timed, one pass of it is
+// checked (Check); a wrong one is reported as an error and never timed.
 void RegisterSuite(const std::vector<SuiteEntry>& entries);
 
 }  // namespace combobench::bench

@@ -2,14 +2,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/ReferenceLists.h"
+#include "bench/Suite.h"
 #include "bench/SummaryReporter.h"
 #include "bench/Workloads.h"
+#include "enumeration/PairTableMasks.h"
+#include "enumeration/PairTableTuples.h"
 #include "enumeration/TupleEnumerator.h"
+#include "enumeration/TwoThreadStrategies.h"
 #include "enumeration/WordEnumerator.h"
 
 namespace combobench::bench {
@@ -23,27 +29,111 @@ const SuiteEntry& Entry(const std::vector<SuiteEntry>& entries, const std::strin
   throw std::invalid_argument("no entry " + name);
 }
 
-TEST(SuiteEntries, RealOutputsPassTheirChecksAndSpoiledOnesFail) {
+// The same entry with something done after each of its passes.
+SuiteEntry After(const SuiteEntry& entry, std::function<void()> spoil) {
+  SuiteEntry spoiled = entry;
+  spoiled.pass = [pass = entry.pass, spoil] {
+    const std::int64_t count = pass();
+    spoil();
+    return count;
+  };
+  return spoiled;
+}
+
+TEST(Check, RealOutputsPassAndOneWrongEntryOrCountFails) {
   const std::vector<SuiteEntry> entries = SuiteEntries();
+  for (const SuiteEntry& entry : entries) EXPECT_EQ(Check(entry), "") << entry.name;
+
   const struct {
     const char* name;
     std::function<void()> spoil;
+    const char* problem;
   } cases[] = {
-      {"masks/EnumAllValues", [] { MaskList()[700'000] ^= 1; }},
-      {"tuples/EnumAllTuples", [] { Combinations[500'000][3] ^= 1; }},
-      {"words/EnumAllWords", [] { WordList.back() = 0x100; }},  // even a legal low byte
+      {"masks/EnumAllValues", [] { MaskList()[700'000] ^= 1; },
+       "1 of 1107568 entries differ from the reference, the first at index 700000"},
+      {"tuples/EnumAllTuples", [] { Combinations[500'000][3] ^= 1; },
+       "1 of 1107568 entries differ from the reference, the first at index 500000"},
+      // Even a legal low byte.
+      {"words/EnumAllWords", [] { WordList.back() = 0x100; },
+       "1 of 1107568 entries differ from the reference, the first at index 1107567"},
+      {"tuples/PairTableTuples/portable", [] { TupleList().back()[5] = 0; },
+       "the first at index 1107567"},
+  };
+  for (const auto& c : cases)
+    EXPECT_THAT(Check(After(Entry(entries, c.name), c.spoil)), HasSubstr(c.problem)) << c.name;
+
+  for (const char* name : {"tuples/EnumAllTuples", "words/EnumAllWords"}) {
+    SuiteEntry short_count = Entry(entries, name);
+    short_count.pass = [pass = short_count.pass] { return pass() - 1; };
+    EXPECT_EQ(Check(short_count), "reported 1107567 combinations, not 1107568") << name;
+  }
+}
+
+// Faults that a check trusting what is already in the list would pass: every list starts
+// correct here, as if a right strategy had just run, and each faulty pass leaves part of it.
+TEST(RunSuite, AFaultyPassIsReportedAndTheSuiteFails) {
+  const std::vector<SuiteEntry> real = SuiteEntries();
+  const auto nothing = [](std::span<std::byte>, std::span<const std::byte>) {};
+  const auto half = [](std::span<std::byte> out, std::span<const std::byte> reference) {
+    std::copy_n(reference.begin(), reference.size() / 2, out.begin());
+  };
+  HelperThread helper;
+  const struct {
+    const char* fault;
+    const char* entry;  // the list it writes
+    std::function<void(std::span<std::byte>, std::span<const std::byte>)> pass;
+  } cases[] = {
+      {"writes nothing", "masks/EnumAllValues", nothing},
+      {"writes nothing", "tuples/EnumAllTuples", nothing},
+      {"writes nothing", "words/EnumAllWords", nothing},
+      {"writes half", "masks/EnumAllValues", half},
+      {"writes half", "tuples/PairTableTuples/portable", half},
+      {"writes half", "words/EnumAllWords", half},
+      {"helper does nothing", "masks/EnumAllValues",
+       [&](auto, auto) {
+         helper.Run(
+             [] {},
+             [] { PairTableMaskRange(MaskList(), MaskBegin, MaskHalf, VectorPath::Portable); });
+       }},
+      {"helper does nothing", "tuples/PairTableTuples/portable",
+       [&](auto, auto) {
+         helper.Run(
+             [] {},
+             [] { PairTableTupleRange(TupleList(), TupleBegin, TupleHalf, VectorPath::Portable); });
+       }},
   };
   for (const auto& c : cases) {
-    const SuiteEntry& entry = Entry(entries, c.name);
-    const std::int64_t count = entry.pass();
-    EXPECT_EQ(entry.verify(count), "") << c.name;
-    c.spoil();
-    EXPECT_THAT(entry.verify(count), HasSubstr("checksum")) << c.name;
+    const SuiteEntry& right = Entry(real, c.entry);
+    ASSERT_EQ(Check(right), "") << c.entry;
+    SuiteEntry faulty = right;
+    faulty.name = right.name.substr(0, right.name.find('/')) + "/faulty";
+    faulty.pass = [&c, out = right.output, expected = right.expected] {
+      c.pass(out, expected);
+      return std::int64_t{CombinationCount};
+    };
+
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int status = RunSuite({"suite_test", "--benchmark_min_time=0.001",
+                                 "--benchmark_repetitions=1", "--benchmark_filter=/faulty"},
+                                {faulty});
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1) << c.fault << " on " << c.entry;
+    EXPECT_THAT(output, ::testing::ContainsRegex("faulty +ERROR: wrong output: [0-9]+ of 1107568 "
+                                                 "entries differ"))
+        << c.fault << " on " << c.entry;
+    EXPECT_THAT(errors, HasSubstr("a benchmark failed")) << c.fault << " on " << c.entry;
   }
-  for (const char* name : {"tuples/EnumAllTuples", "words/EnumAllWords"}) {
-    const SuiteEntry& entry = Entry(entries, name);
-    EXPECT_THAT(entry.verify(entry.pass() - 1), HasSubstr("reported")) << name;
-  }
+}
+
+TEST(RunSuite, MeasuringNothingFails) {
+  ::testing::internal::CaptureStderr();
+  const int status = RunSuite({"suite_test", "--benchmark_filter=^nothing-matches$"},
+                              {Entry(SuiteEntries(), "masks/EnumAllValues")});
+  EXPECT_EQ(status, 1);
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+              HasSubstr("nothing was measured: --benchmark_filter=^nothing-matches$ matches none"));
 }
 
 // Collects what Google Benchmark reports, showing nothing.
@@ -57,19 +147,31 @@ class Collector final : public benchmark::BenchmarkReporter {
 };
 
 TEST(RegisterSuite, AWrongOutputIsAnErrorAndIsNeverTimed) {
+  static std::array<std::byte, CombinationCount> expected{}, output{};
   int wrong_passes = 0, right_passes = 0;
   const std::vector<SuiteEntry> entries = {
-      {"test/wrong", 8, [&] { return std::int64_t{++wrong_passes}; },
-       [](std::int64_t) { return std::string("checksum 1 differs"); }},
-      {"test/right", 8, [&] { return std::int64_t{++right_passes}; },
-       [](std::int64_t) { return std::string(); }},
+      {"test/wrong", 8,
+       [&] {
+         ++wrong_passes;  // writes nothing
+         return std::int64_t{CombinationCount};
+       },
+       output, expected},
+      {"test/right", 8,
+       [&] {
+         ++right_passes;
+         std::fill(output.begin(), output.end(), std::byte{0});
+         return std::int64_t{CombinationCount};
+       },
+       output, expected},
   };
+  benchmark::ClearRegisteredBenchmarks();
   RegisterSuite(entries);
   char name[] = "suite_test";
   char min_time[] = "--benchmark_min_time=0.001";
+  char repetitions[] = "--benchmark_repetitions=1";
   char filter[] = "--benchmark_filter=^test/";
-  char* argv[] = {name, min_time, filter, nullptr};
-  int argc = 3;
+  char* argv[] = {name, min_time, repetitions, filter, nullptr};
+  int argc = 4;
   benchmark::Initialize(&argc, argv);
 
   auto collector = std::make_unique<Collector>();
@@ -82,13 +184,13 @@ TEST(RegisterSuite, AWrongOutputIsAnErrorAndIsNeverTimed) {
   for (const auto& run : runs.runs) {
     if (run.run_name.function_name == "test/wrong") {
       EXPECT_TRUE(run.error_occurred);
-      EXPECT_THAT(run.error_message, HasSubstr("wrong output: checksum 1 differs"));
+      EXPECT_THAT(run.error_message, HasSubstr("wrong output: "));
     } else {
       EXPECT_FALSE(run.error_occurred);
       EXPECT_GT(run.iterations, 0);
     }
   }
-  EXPECT_EQ(wrong_passes, 1) << "only the verifying pass may run";
+  EXPECT_EQ(wrong_passes, 1) << "only the checked pass may run";
   EXPECT_GT(right_passes, 1);
   EXPECT_TRUE(reporter.AnyErrors());
   EXPECT_THAT(reporter.Summary(), ::testing::ContainsRegex("\ntest/wrong +ERROR: wrong output"));

@@ -1,0 +1,45 @@
+#include "bench/Arguments.h"
+
+#include <charconv>
+#include <regex>
+
+namespace combobench::bench {
+
+std::optional<std::string> FlagValue(const std::vector<std::string>& args, std::string_view flag) {
+  std::optional<std::string> value;
+  const std::string prefix = "--" + std::string(flag) + "=";
+  for (const std::string& arg : args)
+    if (arg.starts_with(prefix)) value = arg.substr(prefix.size());
+  return value;
+}
+
+std::string CheckArguments(const std::vector<std::string>& args) {
+  if (auto filter = FlagValue(args, "benchmark_filter")) {
+    // A leading '-' negates the filter; the rest is what gets compiled, as an extended regex.
+    const std::string pattern = filter->starts_with('-') ? filter->substr(1) : *filter;
+    try {
+      std::regex(pattern, std::regex::extended | std::regex::nosubs);
+    } catch (const std::regex_error& error) {
+      return "--benchmark_filter=" + *filter + " is not a valid regular expression (" +
+             error.what() + ").";
+    }
+  }
+  if (auto repetitions = FlagValue(args, "benchmark_repetitions")) {
+    long value = 0;
+    const char* end = repetitions->data() + repetitions->size();
+    const auto [stop, error] = std::from_chars(repetitions->data(), end, value);
+    if (error != std::errc() || stop != end || value < 1 || value > 1'000'000)
+      return "--benchmark_repetitions=" + *repetitions +
+             " must be a whole number from 1 to 1000000.";
+  }
+  for (const char* flag : {"benchmark_format", "benchmark_out_format"})
+    if (auto format = FlagValue(args, flag);
+        format && *format != "console" && *format != "json" && *format != "csv")
+      return "--" + std::string(flag) + "=" + *format +
+             " is not a format: use console, json or csv.";
+  if (auto out = FlagValue(args, "benchmark_out"); out && out->empty())
+    return "--benchmark_out= needs a file name.";
+  return {};
+}
+
+}  // namespace combobench::bench

@@ -1,0 +1,93 @@
+#include "bench/Suite.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "bench/Arguments.h"
+#include "bench/ResultFile.h"
+#include "bench/SummaryReporter.h"
+
+namespace combobench::bench {
+namespace {
+
+// Google Benchmark's own default display reporter is one static object: it cannot be owned.
+std::unique_ptr<benchmark::BenchmarkReporter> DisplayReporter(
+    const std::vector<std::string>& args) {
+  const std::string format = FlagValue(args, "benchmark_format").value_or("console");
+  if (format == "json") return std::make_unique<benchmark::JSONReporter>();
+  if (format == "csv") {
+    // Deprecated upstream, but still a format the suite documents and users ask for.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    return std::make_unique<benchmark::CSVReporter>();
+#pragma GCC diagnostic pop
+  }
+  const std::string color = FlagValue(args, "benchmark_color").value_or("auto");
+  const bool colored = color == "auto" ? isatty(STDOUT_FILENO) != 0
+                                       : color == "true" || color == "yes" || color == "1";
+  return std::make_unique<benchmark::ConsoleReporter>(
+      colored ? benchmark::ConsoleReporter::OO_Color : benchmark::ConsoleReporter::OO_None);
+}
+
+int Fail(const std::string& sentence) {
+  std::cerr << "combobench-bench: " << sentence << "\n";
+  return 1;
+}
+
+}  // namespace
+
+int RunSuite(const std::vector<std::string>& args, const std::vector<SuiteEntry>& entries) {
+  // What a careful measurement wants by default; the command line comes after and overrides.
+  std::vector<std::string> full = {args.empty() ? "combobench-bench" : args.front(),
+                                   "--benchmark_repetitions=10",
+                                   "--benchmark_enable_random_interleaving=true"};
+  if (!args.empty()) full.insert(full.end(), args.begin() + 1, args.end());
+  if (std::string problem = CheckArguments(full); !problem.empty()) return Fail(problem);
+
+  std::optional<ResultFile> out;
+  if (auto path = FlagValue(full, "benchmark_out")) {
+    try {
+      out.emplace(*path);
+    } catch (const std::runtime_error& error) {
+      return Fail(error.what());
+    }
+    full.push_back("--benchmark_out=" + out->TemporaryPath());
+  }
+
+  std::vector<char*> argv;
+  for (std::string& arg : full) argv.push_back(arg.data());
+  int argc = static_cast<int>(argv.size());
+  argv.push_back(nullptr);
+  benchmark::Initialize(&argc, argv.data());
+  if (benchmark::ReportUnrecognizedArguments(argc, argv.data())) return 1;
+
+  benchmark::ClearRegisteredBenchmarks();
+  RegisterSuite(entries);
+  std::vector<SummaryInput> inputs;
+  for (const SuiteEntry& entry : entries)
+    inputs.push_back({entry.name, entry.bytes, entry.baseline});
+  SummaryReporter reporter(DisplayReporter(full), std::move(inputs));
+  const std::size_t measured = benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  if (measured == 0)
+    return Fail(
+        "nothing was measured: --benchmark_filter=" + benchmark::GetBenchmarkFilter() +
+        " matches none of the suite's benchmarks (--benchmark_list_tests=true lists them).");
+  if (out) {
+    try {
+      out->Commit();
+    } catch (const std::runtime_error& error) {
+      return Fail(error.what());
+    }
+  }
+  if (reporter.AnyErrors())
+    return Fail("a benchmark failed (see its ERROR line); its figures were not taken.");
+  return 0;
+}
+
+}  // namespace combobench::bench
