@@ -7,6 +7,37 @@
 #include "platform/Stopwatch.h"
 
 namespace combobench {
+namespace {
+
+// Puts the thread back to normal priority on the way out of a run that failed, so that the
+// window never goes on at time-critical priority.
+class NormalPriorityOnExit {
+ public:
+  explicit NormalPriorityOnExit(TThread& thread) : thread_(thread) {}
+  ~NormalPriorityOnExit() {
+    if (restored_) return;
+    try {
+      thread_.SetPriority(TThreadPriority::tpNormal);
+    } catch (const EThreadError&) {
+      // The run's own failure is already on its way out, and only one can be; it is the one
+      // that says what went wrong.
+    }
+  }
+  NormalPriorityOnExit(const NormalPriorityOnExit&) = delete;
+  NormalPriorityOnExit& operator=(const NormalPriorityOnExit&) = delete;
+
+  // The normal way back; a refusal propagates and leaves the thread raised.
+  void Restore() {
+    restored_ = true;
+    thread_.SetPriority(TThreadPriority::tpNormal);
+  }
+
+ private:
+  TThread& thread_;
+  bool restored_ = false;
+};
+
+}  // namespace
 
 BenchmarkServices SystemServices() {
   return {SystemTickSource(), TThread::CurrentThread(), CurrentMessageDisplay(),
@@ -16,6 +47,7 @@ BenchmarkServices SystemServices() {
 void RunBenchmark(const BenchmarkServices& services, const Workload& workload,
                   std::int32_t Repetitions, double Divisor, std::string_view MessageFormat) {
   services.thread.SetPriority(TThreadPriority::tpTimeCritical);
+  NormalPriorityOnExit normal(services.thread);
   TStopwatch stopwatch = TStopwatch::Create(services.clock);
   stopwatch.Reset();
   stopwatch.Start();
@@ -25,7 +57,7 @@ void RunBenchmark(const BenchmarkServices& services, const Workload& workload,
     CompilerBarrier();
   }
   stopwatch.Stop();
-  services.thread.SetPriority(TThreadPriority::tpNormal);
+  normal.Restore();
 
   const double average = static_cast<double>(stopwatch.ElapsedMilliseconds()) / Divisor;
   const std::string text = Format(MessageFormat, average, services.locale);

@@ -29,10 +29,13 @@ BenchmarkServices SystemServices();
 // Calls `workload` Repetitions times back to back at time-critical priority under a stopwatch,
 // sets the priority to normal, and shows the elapsed whole milliseconds divided by Divisor,
 // formatted into MessageFormat (one "%f"), centred on the screen; returns once it is dismissed.
-// Failures of the platform propagate; if setting normal priority fails, the thread stays raised.
+// Failures of the platform and of the workload propagate. A workload that throws leaves the
+// thread at normal priority; if setting normal priority itself fails, the thread stays raised.
 void RunBenchmark(const BenchmarkServices& services, const Workload& workload,
                   std::int32_t Repetitions, double Divisor, std::string_view MessageFormat);
 
+// The same on the system's services (SystemServices); throws std::logic_error when no message
+// display is installed, before anything runs.
 void RunBenchmark(const Workload& workload, std::int32_t Repetitions, double Divisor,
                   std::string_view MessageFormat);
 

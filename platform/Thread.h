@@ -5,6 +5,9 @@
 
 namespace combobench {
 
+// tpNormal is the system's normal priority: on Windows THREAD_PRIORITY_NORMAL, on Linux the nice
+// value the program started with. tpTimeCritical is the highest: THREAD_PRIORITY_TIME_CRITICAL,
+// or nice -20.
 enum class TThreadPriority { tpNormal, tpTimeCritical };
 
 // The system failed to change a thread's priority.
@@ -19,7 +22,8 @@ class TThread {
   virtual ~TThread() = default;
 
   // Asks the system for the priority. Where it refuses a raise to an unprivileged process, the
-  // thread runs at the highest priority it does grant; any other failure throws EThreadError.
+  // thread runs at the highest priority it does grant, and the first such refusal in the process
+  // is told on standard error in one line; any other failure throws EThreadError.
   virtual void SetPriority(TThreadPriority priority) = 0;
   // What the thread actually runs at, in the system's terms, e.g. "time-critical (nice -20)".
   virtual std::string ObtainedPriority() const = 0;

@@ -5,7 +5,6 @@
 namespace combobench::linux_nice {
 
 inline constexpr int TimeCriticalNice = -20;
-inline constexpr int NormalNice = 0;
 
 // The nice value closest to `wanted` that an unprivileged thread now at `current` may set, given
 // its RLIMIT_NICE soft limit (the floor is 20 - limit). Raising the nice value is always allowed.

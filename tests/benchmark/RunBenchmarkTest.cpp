@@ -119,6 +119,40 @@ TEST_F(RunBenchmarkTest, PlatformFailuresPropagateAndShowNothing) {
   EXPECT_THAT(log, ElementsAre("time-critical"));  // nothing ran
 }
 
+TEST_F(RunBenchmarkTest, AWorkloadThatThrowsLeavesTheThreadAtNormalPriority) {
+  const Workload fails = [this] {
+    log.push_back("work");
+    throw std::runtime_error("workload failed");
+  };
+  EXPECT_THROW(RunBenchmark(Services(), fails, 3, 3.0, "%f"), std::runtime_error);
+  EXPECT_THAT(log, ElementsAre("time-critical", "clock", "work", "normal"));
+  EXPECT_EQ(thread.priority, TThreadPriority::tpNormal);
+  EXPECT_TRUE(display.shown.empty());
+
+  // Where even that fails, the workload's own failure is the one that comes out.
+  thread.refuse = TThreadPriority::tpNormal;
+  try {
+    RunBenchmark(Services(), fails, 3, 3.0, "%f");
+    ADD_FAILURE() << "nothing thrown";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "workload failed");
+  }
+}
+
+TEST(RunBenchmark, TheRealThreadIsBackAtNormalPriorityAfterAWorkloadThrows) {
+  testing::RecordingDisplay display;
+  TThread& thread = TThread::CurrentThread();
+  const BenchmarkServices services = {SystemTickSource(), thread, display, std::locale::classic()};
+  std::string during;
+  const Workload fails = [&] {
+    during = thread.ObtainedPriority();
+    throw std::runtime_error("workload failed");
+  };
+  EXPECT_THROW(RunBenchmark(services, fails, 1, 1.0, "%f"), std::runtime_error);
+  EXPECT_THAT(during, ::testing::HasSubstr("time-critical"));
+  EXPECT_THAT(thread.ObtainedPriority(), ::testing::StartsWith("normal"));
+}
+
 TEST(RunBenchmark, SystemServicesNeedAMessageDisplay) {
   EXPECT_THROW(RunBenchmark([] {}, 1, 1.0, "%f"), std::logic_error);
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/Thread.h"
 #include "platform/linux/NicePolicy.h"
 
@@ -57,16 +60,31 @@ TEST(NiceThread, TimeCriticalThenNormalOnTheCallingThread) {
   }
 
   thread.SetPriority(TThreadPriority::tpNormal);
-  if (privileged || before <= 0) {
-    EXPECT_EQ(ThreadNice(), 0);
-  }
+  EXPECT_EQ(ThreadNice(), before);
+  EXPECT_EQ(thread.ObtainedPriority(), "normal (nice " + std::to_string(before) + ")");
 }
 
-TEST(NiceThread, NormalAfterAnotherPriorityIsNiceZero) {
-  if (!MayRaiseFully()) GTEST_SKIP() << "lowering the nice value back to 0 needs privilege";
-  ASSERT_EQ(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 7), 0);
-  TThread::CurrentThread().SetPriority(TThreadPriority::tpNormal);
-  EXPECT_EQ(ThreadNice(), 0);
+// A program started with `nice -n 10` is back at 10 after a run, not at 0. The process must be
+// started niced, which CTest does (platform.StartedNiced), saying so in the variable.
+TEST(NiceThread, NormalIsTheNiceValueTheProgramStartedWith) {
+  const char* started = std::getenv("COMBOBENCH_TEST_START_NICE");
+  if (started == nullptr)
+    GTEST_SKIP() << "needs a process started niced: see platform.StartedNiced";
+  const int expected = std::stoi(started);
+  const id_t id = static_cast<id_t>(gettid());
+  TThread& thread = TThread::CurrentThread();
+
+  thread.SetPriority(TThreadPriority::tpTimeCritical);
+  thread.SetPriority(TThreadPriority::tpNormal);
+  EXPECT_EQ(ThreadNice(), expected);
+
+  // From anywhere else too, where the system lets the thread come back.
+  if (!MayRaiseFully()) return;
+  for (int other : {expected + 5, expected - 5}) {
+    ASSERT_EQ(setpriority(PRIO_PROCESS, id, other), 0);
+    thread.SetPriority(TThreadPriority::tpNormal);
+    EXPECT_EQ(ThreadNice(), expected) << "from " << other;
+  }
 }
 
 }  // namespace
