@@ -41,7 +41,7 @@ class NormalPriorityOnExit {
 
 BenchmarkServices SystemServices() {
   return {SystemTickSource(), TThread::CurrentThread(), CurrentMessageDisplay(),
-          UserDefaultLocale()};
+          UserDefaultFormatSettings()};
 }
 
 void RunBenchmark(const BenchmarkServices& services, const Workload& workload,
@@ -60,7 +60,7 @@ void RunBenchmark(const BenchmarkServices& services, const Workload& workload,
   normal.Restore();
 
   const double average = static_cast<double>(stopwatch.ElapsedMilliseconds()) / Divisor;
-  const std::string text = Format(MessageFormat, average, services.locale);
+  const std::string text = Format(MessageFormat, average, services.format_settings);
   services.display.ShowMessagePos(text, -1, -1);
 }
 

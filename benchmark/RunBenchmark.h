@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <locale>
 #include <string_view>
 
+#include "platform/Format.h"
 #include "platform/MessageDisplay.h"
 #include "platform/Thread.h"
 #include "platform/TickSource.h"
@@ -19,10 +19,11 @@ struct BenchmarkServices {
   const TickSource& clock;
   TThread& thread;
   MessageDisplay& display;
-  std::locale locale;
+  TFormatSettings format_settings;
 };
 
-// The system's clock, the calling thread, the installed message display and the user's locale.
+// The system's clock, the calling thread, the installed message display and the user's format
+// settings.
 // Throws std::logic_error when no message display is installed.
 BenchmarkServices SystemServices();
 

@@ -5,7 +5,7 @@
 
 namespace combobench {
 
-std::string Format(std::string_view format, double value, const std::locale& locale) {
+std::string Format(std::string_view format, double value, const TFormatSettings& settings) {
   const auto placeholder = format.find('%');
   if (placeholder == std::string_view::npos || format.substr(placeholder, 2) != "%f" ||
       format.find('%', placeholder + 2) != std::string_view::npos)
@@ -19,7 +19,7 @@ std::string Format(std::string_view format, double value, const std::locale& loc
   if (error != std::errc()) throw std::invalid_argument("value cannot be formatted");
   std::string number(digits, end);
   if (const auto point = number.find('.'); point != std::string::npos)
-    number[point] = std::use_facet<std::numpunct<char>>(locale).decimal_point();
+    number.replace(point, 1, settings.DecimalSeparator);
 
   std::string text;
   text.reserve(format.size() + number.size());

@@ -1,18 +1,24 @@
 #pragma once
 
-#include <locale>
 #include <string>
 #include <string_view>
 
 namespace combobench {
 
-// The user's default locale settings; the classic "C" locale where the system names none it has.
-std::locale UserDefaultLocale();
+// What formatting takes from the user's settings.
+struct TFormatSettings {
+  // UTF-8, whole: some locales use a character of several bytes (U+066B in Pashto).
+  std::string DecimalSeparator = ".";
+};
+
+// The user's default format settings; those of the "C" locale where the system names a locale
+// it does not have, as the C library does.
+TFormatSettings UserDefaultFormatSettings();
 
 // `format` with its one "%f" replaced by `value` in fixed-point notation with two decimals and the
-// locale's decimal separator (no digit grouping). Throws std::invalid_argument unless the format
+// settings' decimal separator (no digit grouping). Throws std::invalid_argument unless the format
 // holds exactly one "%f" and no other '%'.
 std::string Format(std::string_view format, double value,
-                   const std::locale& locale = UserDefaultLocale());
+                   const TFormatSettings& settings = UserDefaultFormatSettings());
 
 }  // namespace combobench

@@ -9,7 +9,6 @@
 #include "enumeration/MaskEnumerator.h"
 #include "enumeration/TupleEnumerator.h"
 #include "enumeration/WordEnumerator.h"
-#include "tests/support/CommaLocale.h"
 #include "tests/support/FakeThread.h"
 #include "tests/support/FakeTickSource.h"
 #include "tests/support/RecordingDisplay.h"
@@ -30,9 +29,7 @@ class RunBenchmarkTest : public ::testing::Test {
     display.on_show = [this] { log.push_back("show"); };
   }
 
-  BenchmarkServices Services(std::locale locale = std::locale::classic()) {
-    return {clock, thread, display, locale};
-  }
+  BenchmarkServices Services() { return {clock, thread, display, {}}; }
 
   // A workload that makes `milliseconds_per_pass` pass on the fake clock.
   Workload Pass(std::int64_t milliseconds_per_pass = 0) {
@@ -55,23 +52,22 @@ TEST_F(RunBenchmarkTest, StepsRunInOrderAndOnlyTheRepetitionsAreTimed) {
 }
 
 TEST_F(RunBenchmarkTest, ShowsTheAverageOfWholeMillisecondsCentredOnTheScreen) {
-  const std::locale comma = testing::CommaLocale();
+  const TFormatSettings point, comma = {","};
   const struct {
     std::int64_t elapsed_ticks, frequency;
     std::int32_t repetitions;
     std::string_view format;
-    const std::locale* locale;
+    const TFormatSettings& settings;
     std::string text;
   } cases[] = {
       // Under a millisecond truncates to nothing.
-      {999'999, 1'000'000'000, 1000, MaskMessageFormat, nullptr,
+      {999'999, 1'000'000'000, 1000, MaskMessageFormat, point,
        "1000 Times\uff0cAverage Time:0.00 ms"},
-      {2500, 1000, 1000, MaskMessageFormat, nullptr, "1000 Times\uff0cAverage Time:2.50 ms"},
-      {2500, 1000, 1000, MaskMessageFormat, &comma, "1000 Times\uff0cAverage Time:2,50 ms"},
+      {2500, 1000, 1000, MaskMessageFormat, point, "1000 Times\uff0cAverage Time:2.50 ms"},
+      {2500, 1000, 1000, MaskMessageFormat, comma, "1000 Times\uff0cAverage Time:2,50 ms"},
       // 12345.9 ms: the fraction is dropped before dividing.
-      {123'459, 10'000, 10000, TupleMessageFormat, nullptr,
-       "10000 Times\uff0cAverage Time:1.23 ms"},
-      {45'000, 1000, 10000, WordMessageFormat, &comma, "10000 Times\uff0cAverage Time:4,50 ms"},
+      {123'459, 10'000, 10000, TupleMessageFormat, point, "10000 Times\uff0cAverage Time:1.23 ms"},
+      {45'000, 1000, 10000, WordMessageFormat, comma, "10000 Times\uff0cAverage Time:4,50 ms"},
   };
   for (const auto& c : cases) {
     testing::FakeTickSource clock(c.frequency);
@@ -79,8 +75,8 @@ TEST_F(RunBenchmarkTest, ShowsTheAverageOfWholeMillisecondsCentredOnTheScreen) {
     const Workload last_pass_takes_all = [&, passes = 0]() mutable {
       if (++passes == c.repetitions) clock.now += c.elapsed_ticks;
     };
-    RunBenchmark({clock, thread, display, c.locale ? *c.locale : std::locale::classic()},
-                 last_pass_takes_all, c.repetitions, double(c.repetitions), c.format);
+    RunBenchmark({clock, thread, display, c.settings}, last_pass_takes_all, c.repetitions,
+                 double(c.repetitions), c.format);
     ASSERT_EQ(display.shown.size(), 1u);
     EXPECT_EQ(display.shown[0].text, c.text);
     EXPECT_EQ(display.shown[0].x, -1);
@@ -142,7 +138,7 @@ TEST_F(RunBenchmarkTest, AWorkloadThatThrowsLeavesTheThreadAtNormalPriority) {
 TEST(RunBenchmark, TheRealThreadIsBackAtNormalPriorityAfterAWorkloadThrows) {
   testing::RecordingDisplay display;
   TThread& thread = TThread::CurrentThread();
-  const BenchmarkServices services = {SystemTickSource(), thread, display, std::locale::classic()};
+  const BenchmarkServices services = {SystemTickSource(), thread, display, {}};
   std::string during;
   const Workload fails = [&] {
     during = thread.ObtainedPriority();

@@ -1,46 +1,93 @@
 #include "platform/Format.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 
-#include "tests/support/CommaLocale.h"
+#include "tests/support/Environment.h"
 
 namespace combobench {
 namespace {
 
-TEST(Format, FixedPointWithTwoDecimalsAndTheLocalesSeparator) {
-  const std::locale classic = std::locale::classic();
-  const std::locale comma = testing::CommaLocale();
+TEST(Format, FixedPointWithTwoDecimalsAndTheWholeSeparator) {
   const struct {
     double value;
-    const std::locale* locale;
+    const char* separator;
     const char* text;
   } cases[] = {
-      {0.0, &classic, "<0.00>"},       {2.5, &classic, "<2.50>"},    {2.5, &comma, "<2,50>"},
-      {0.0049, &classic, "<0.00>"},    {1.2345, &classic, "<1.23>"}, {0.0001, &comma, "<0,00>"},
-      {1234.567, &comma, "<1234,57>"},  // no digit grouping
+      {0.0, ".", "<0.00>"},           {2.5, ".", "<2.50>"},    {2.5, ",", "<2,50>"},
+      {0.0049, ".", "<0.00>"},        {1.2345, ".", "<1.23>"}, {0.0001, ",", "<0,00>"},
+      {1234.567, ",", "<1234,57>"},    // no digit grouping
+      {2.5, "\u066B", "<2\u066B50>"},  // a separator of two bytes
   };
-  for (const auto& c : cases) EXPECT_EQ(Format("<%f>", c.value, *c.locale), c.text) << c.value;
+  for (const auto& c : cases)
+    EXPECT_EQ(Format("<%f>", c.value, {c.separator}), c.text) << c.value << " " << c.separator;
 }
 
 TEST(Format, KeepsTheRestOfTheTextByteForByte) {
-  EXPECT_EQ(Format("1000 Times\uff0cAverage Time:%f ms", 3.25, std::locale::classic()),
+  EXPECT_EQ(Format("1000 Times\uff0cAverage Time:%f ms", 3.25, {}),
             "1000 Times\xEF\xBC\x8C"
             "Average Time:3.25 ms");
 }
 
 TEST(Format, RejectsFormatsWithoutExactlyOneFloatPlaceholder) {
   for (const char* format : {"no placeholder", "%f and %f", "%d", "%s %f", "100%% %f", "%"}) {
-    EXPECT_THROW(Format(format, 1.0, std::locale::classic()), std::invalid_argument) << format;
+    try {
+      Format(format, 1.0, {});
+      ADD_FAILURE() << format << " accepted";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_EQ(error.what(), "format \"" + std::string(format) +
+                                  "\" must hold exactly one %f and no other directive");
+    }
   }
 }
 
-TEST(Format, UserDefaultLocaleFollowsTheEnvironment) {
+#ifndef _WIN32
+// Locales come from the environment: LC_ALL wins over the rest.
+class UserFormatSettings : public ::testing::Test {
+ protected:
+  testing::ScopedEnvironment numeric{"LC_NUMERIC", ""};
+  testing::ScopedEnvironment lang{"LANG", ""};
+};
+
+TEST_F(UserFormatSettings, ALocaleTheMachineLacksFallsBackToThePoint) {
+  testing::ScopedEnvironment all("LC_ALL", "xx_NOWHERE.UTF-8");
+  EXPECT_EQ(UserDefaultFormatSettings().DecimalSeparator, ".");
+  EXPECT_EQ(Format("%f", 2.5), "2.50");
+}
+
+TEST_F(UserFormatSettings, ASeparatorOfSeveralBytesIsTakenWhole) {
+  // Pashto (Afghanistan) separates decimals with U+066B, two bytes in UTF-8. Built here, so that
+  // the test needs no locale installed system-wide.
+  const auto folder = std::filesystem::temp_directory_path() / "combobench-locales";
+  const auto locale = folder / "ps_AF.UTF-8";
+  if (!std::filesystem::exists(locale / "LC_NUMERIC")) {
+    std::filesystem::create_directories(folder);
+    const std::string command =
+        "localedef -c -i ps_AF -f UTF-8 '" + locale.string() + "' >/dev/null 2>&1";
+    [[maybe_unused]] const int status = std::system(command.c_str());
+  }
+  if (!std::filesystem::exists(locale / "LC_NUMERIC"))
+    GTEST_SKIP() << "localedef could not build ps_AF.UTF-8 (the 'locales' package is missing)";
+  testing::ScopedEnvironment path("LOCPATH", folder.c_str());
+  testing::ScopedEnvironment all("LC_ALL", "ps_AF.UTF-8");
+  EXPECT_EQ(UserDefaultFormatSettings().DecimalSeparator, "\u066B");
+  EXPECT_EQ(Format("%f", 2.5),
+            "2\u066B"
+            "50");
+}
+#endif
+
+TEST(Format, UserDefaultSettingsFollowTheEnvironment) {
   // Whatever the machine has, formatting with it must work and keep two decimals.
-  const std::string text = Format("%f", 2.5, UserDefaultLocale());
-  ASSERT_EQ(text.size(), 4u);
-  EXPECT_EQ(text.substr(0, 1) + text.substr(2), "250");
+  const std::string text = Format("%f", 2.5, UserDefaultFormatSettings());
+  ASSERT_GE(text.size(), 4u);
+  EXPECT_EQ(text.substr(0, 1), "2");
+  EXPECT_EQ(text.substr(text.size() - 2), "50");
 }
 
 }  // namespace
