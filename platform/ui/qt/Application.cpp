@@ -16,6 +16,23 @@ bool Set(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
+// Qt's first complaint while the window system starts: the most specific one.
+QString first_complaint;
+
+// Qt ends the process with abort() when no platform plugin starts (a stale DISPLAY, a dead
+// Wayland socket, an unknown QT_QPA_PLATFORM). Nothing can unwind through Qt from here, so the
+// program ends as every other start-up failure does: one sentence and status 217.
+void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (first_complaint.isEmpty()) first_complaint = message;
+    return;
+  }
+  const QString why = first_complaint.isEmpty() ? message.section('\n', 0, 0) : first_complaint;
+  ReportStartupFailure("the window system could not start (" + why.toStdString() +
+                       "); check DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM");
+  std::_Exit(217);
+}
+
 }  // namespace
 
 struct TApplication::Native {
@@ -33,7 +50,10 @@ TApplication::TApplication() : native_(std::make_unique<Native>()) {
     throw std::runtime_error(
         "combobench is a desktop program and needs a graphical display, but none is set "
         "(DISPLAY and WAYLAND_DISPLAY are empty)");
+  const QtMessageHandler previous = qInstallMessageHandler(StartupMessages);
   native_->app = std::make_unique<QApplication>(native_->argc, native_->argv);
+  qInstallMessageHandler(previous);
+  first_complaint.clear();
   QCoreApplication::setApplicationName(native_->name);
   Started();
 }
