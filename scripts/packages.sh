@@ -1,4 +1,7 @@
 # What combobench needs from Debian; sourced by the other scripts.
 build_packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev)
+# What the tests use beyond the build: a virtual display and a window manager to drive the real
+# window, and locale sources to build a locale the machine lacks.
+test_packages=(xvfb openbox xdotool x11-utils locales)
 # A font with the full-width comma of the result messages.
 run_packages=(fonts-droid-fallback)

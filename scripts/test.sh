@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
 preset=${1:-release}
-scripts/install-deps.sh "${build_packages[@]}"
+scripts/install-deps.sh "${build_packages[@]}" "${test_packages[@]}"
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset" --output-on-failure

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs combobench on a private virtual display with a real window manager (openbox, which frames
+# windows as desktops do) and presses Button1 as a person would: the result box, frame included,
+# must stand at the centre of the screen, and Enter must close it.
+set -euo pipefail
+program=$1
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Polls until `command` succeeds, for at most `seconds`.
+await() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || fail "no $what after ${seconds}s"
+    sleep 0.2
+  done
+}
+
+number=80
+while [[ -e /tmp/.X${number}-lock ]]; do number=$((number + 1)); done
+export DISPLAY=:${number}
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+wm=""
+app=""
+cleanup() {
+  [[ -n "$app" ]] && kill "$app" 2>/dev/null
+  [[ -n "$wm" ]] && kill "$wm" 2>/dev/null
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+await 10 "virtual display" xdpyinfo
+openbox >/dev/null 2>&1 &
+wm=$!
+await 10 "window manager" xprop -root _NET_SUPPORTING_WM_CHECK
+
+"$program" &
+app=$!
+await 30 "window Form1" xdotool search --onlyvisible --name '^Form1$'
+form=$(xdotool search --onlyvisible --name '^Form1$' | head -1)
+
+box_open() { xdotool search --onlyvisible --name '^combobench$'; }
+box_closed() { ! box_open; }
+
+xdotool mousemove --window "$form" 317 236 click 1
+await 60 "message box after Button1" box_open
+box=$(box_open | head -1)
+await 10 "frame around the message box" xprop -id "$box" _NET_FRAME_EXTENTS
+sleep 1  # the box settles within half a second of showing
+info=$(xwininfo -id "$box")
+x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+w=$(awk '/Width:/ {print $2}' <<<"$info")
+h=$(awk '/Height:/ {print $2}' <<<"$info")
+read -r left right top bottom < <(xprop -id "$box" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+centre_x=$(((x - left) * 2 + w + left + right))  # twice the centre, to stay in whole pixels
+centre_y=$(((y - top) * 2 + h + top + bottom))
+echo "box ${w}x${h} at ($x, $y), frame extents $left $right $top $bottom"
+((centre_x >= 1276 && centre_x <= 1284)) || fail "frame centred at x=$((centre_x / 2)), not 640"
+((centre_y >= 796 && centre_y <= 804)) || fail "frame centred at y=$((centre_y / 2)), not 400"
+xdotool key Return
+await 10 "closing of the message box" box_closed
+echo "Button1: message box centred with its frame (x=$((centre_x / 2)), y=$((centre_y / 2))) and closed"
