@@ -28,14 +28,16 @@ void ShowMessageBox(const std::string& text, int x, int y) {
   // Shown first so that it has its final size, then placed: a parentless dialog would otherwise
   // centre itself on whatever window is active.
   box.show();
+  // What the settling timer below reads while the box runs: declared before it, so they outlive it.
+  QSize placed;
+  int ticks = 0;
   QTimer settle;
   if (x == -1 && y == -1) {
     CentreOnScreen(box);
     // The window manager adds its frame a moment after the window appears, and only then is the
     // whole size known: centre again each time the frame's size changes while it settles. A
     // move by the user keeps the size, so it is never undone.
-    QSize placed = box.frameGeometry().size();
-    int ticks = 0;
+    placed = box.frameGeometry().size();
     QObject::connect(&settle, &QTimer::timeout, [&] {
       if (box.frameGeometry().size() != placed) {
         CentreOnScreen(box);
