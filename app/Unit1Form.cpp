@@ -1,4 +1,4 @@
-#include "app/Unit1Form.h"
+#include "combobench/app/Unit1Form.h"
 
 namespace combobench {
 

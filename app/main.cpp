@@ -1,7 +1,7 @@
 #include <exception>
 
-#include "app/Unit1.h"
-#include "platform/ui/Application.h"
+#include "combobench/app/Unit1.h"
+#include "combobench/ui/Application.h"
 
 int main() {
   using namespace combobench;

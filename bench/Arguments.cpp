@@ -1,9 +1,17 @@
-#include "bench/Arguments.h"
+#include "combobench/bench/Arguments.h"
 
+#include <cctype>
 #include <charconv>
 #include <regex>
 
 namespace combobench::bench {
+
+bool IsTrueSetting(const char* value) {
+  if (value == nullptr) return false;
+  std::string lower(value);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower == "1" || lower == "true" || lower == "yes" || lower == "on";
+}
 
 std::optional<std::string> FlagValue(const std::vector<std::string>& args, std::string_view flag) {
   std::optional<std::string> value;

@@ -1,4 +1,4 @@
-#include "bench/ReferenceLists.h"
+#include "combobench/bench/ReferenceLists.h"
 
 #include <algorithm>
 #include <memory>

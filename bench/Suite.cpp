@@ -1,4 +1,4 @@
-#include "bench/Suite.h"
+#include "combobench/bench/Suite.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -8,9 +8,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "bench/Arguments.h"
-#include "bench/ResultFile.h"
-#include "bench/SummaryReporter.h"
+#include "combobench/bench/Arguments.h"
+#include "combobench/bench/ResultFile.h"
+#include "combobench/bench/SummaryReporter.h"
 
 namespace combobench::bench {
 namespace {

@@ -1,4 +1,4 @@
-#include "bench/SummaryReporter.h"
+#include "combobench/bench/SummaryReporter.h"
 
 #include <algorithm>
 #include <iomanip>
@@ -7,7 +7,7 @@
 #include <locale>
 #include <sstream>
 
-#include "enumeration/Combination.h"
+#include "combobench/enumeration/Combination.h"
 
 namespace combobench::bench {
 namespace {

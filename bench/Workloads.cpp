@@ -1,4 +1,4 @@
-#include "bench/Workloads.h"
+#include "combobench/bench/Workloads.h"
 
 #include <benchmark/benchmark.h>
 
@@ -7,14 +7,16 @@
 #include <memory>
 #include <optional>
 
-#include "bench/ReferenceLists.h"
-#include "enumeration/GosperMasks.h"
-#include "enumeration/MaskEnumerator.h"
-#include "enumeration/PairTableMasks.h"
-#include "enumeration/PairTableTuples.h"
-#include "enumeration/TupleEnumerator.h"
-#include "enumeration/TwoThreadStrategies.h"
-#include "enumeration/WordEnumerator.h"
+#include <cstdlib>
+#include <variant>
+
+#include "combobench/bench/Arguments.h"
+#include "combobench/bench/ReferenceLists.h"
+#include "combobench/enumeration/MaskEnumerator.h"
+#include "combobench/enumeration/TupleEnumerator.h"
+#include "combobench/enumeration/WordEnumerator.h"
+#include "combobench/strategies/ListTraits.h"
+#include "combobench/strategies/Strategies.h"
 
 namespace combobench::bench {
 namespace {
@@ -101,43 +103,70 @@ List& AlignedList() {
 TDataList& MaskList() { return AlignedList<TDataList>(); }
 TCombinationList& TupleList() { return AlignedList<TCombinationList>(); }
 
-SuiteEntry MaskStrategy(const std::string& name, std::function<void(TDataList&)> fill) {
-  return Workload("masks/" + name, MaskList(), ReferenceMasks(), [fill] {
-    fill(MaskList());
-    return std::int64_t{CombinationCount};
-  });
+template <class List>
+List& SuiteList();
+template <>
+TDataList& SuiteList() {
+  return MaskList();
+}
+template <>
+TCombinationList& SuiteList() {
+  return TupleList();
 }
 
-SuiteEntry TupleStrategy(const std::string& name, std::function<void(TCombinationList&)> fill) {
-  return Workload("tuples/" + name, TupleList(), ReferenceTuples(), [fill] {
-    fill(TupleList());
-    return std::int64_t{CombinationCount};
-  });
+template <class List>
+const List& Reference();
+template <>
+const TDataList& Reference() {
+  return ReferenceMasks();
+}
+template <>
+const TCombinationList& Reference() {
+  return ReferenceTuples();
+}
+
+template <class List>
+SuiteEntry StrategyEntry(const std::string& name, std::function<void(List&)> fill) {
+  return Workload(std::string(ListTraits<List>::Name) + "/" + name, SuiteList<List>(),
+                  Reference<List>(), [fill] {
+                    fill(SuiteList<List>());
+                    return std::int64_t{CombinationCount};
+                  });
+}
+template SuiteEntry StrategyEntry(const std::string&, std::function<void(TDataList&)>);
+template SuiteEntry StrategyEntry(const std::string&, std::function<void(TCombinationList&)>);
+
+namespace {
+
+template <class List>
+SuiteEntry TableEntry(const std::string& name, StrategyFill<List> fill, VectorPath path) {
+  return StrategyEntry<List>(name, [fill, path](List& list) { fill(list, {path, Helper()}); });
+}
+
+}  // namespace
+
+std::vector<VectorPath> SuitePaths() {
+  if (IsTrueSetting(std::getenv("COMBOBENCH_PORTABLE"))) return {VectorPath::Portable};
+  return SupportedPaths();
 }
 
 std::vector<SuiteEntry> SuiteEntries() {
   std::vector<SuiteEntry> entries = {
-      MaskStrategy("EnumAllValues", [](TDataList& list) { EnumAllValues(list); }),
+      StrategyEntry<TDataList>("EnumAllValues", [](TDataList& list) { EnumAllValues(list); }),
       Workload("tuples/EnumAllTuples", Combinations, ReferenceTuples(),
                [] { return std::int64_t{EnumAllTuples()}; }),
       Workload("words/EnumAllWords", WordList, ReferenceWords(),
                [] { return std::int64_t{EnumAllWords()}; }),
-      MaskStrategy("GosperMasks", GosperMasks),
   };
-  for (VectorPath path : {VectorPath::Portable, VectorPath::Avx2}) {
-    if (!Supported(path)) continue;
-    const std::string variant = std::string("/") + Name(path);
-    entries.push_back(MaskStrategy("PairTableMasks" + variant,
-                                   [path](TDataList& list) { PairTableMasks(list, path); }));
-    entries.push_back(TupleStrategy("PairTableTuples" + variant, [path](TCombinationList& list) {
-      PairTableTuples(list, path);
-    }));
-    entries.push_back(MaskStrategy("TwoThreadMasks" + variant, [path](TDataList& list) {
-      TwoThreadMasks(list, Helper(), path);
-    }));
-    entries.push_back(TupleStrategy("TwoThreadTuples" + variant, [path](TCombinationList& list) {
-      TwoThreadTuples(list, Helper(), path);
-    }));
+  for (const Strategy& strategy : Strategies()) {
+    const std::vector<VectorPath> paths =
+        strategy.has_vector_paths ? SuitePaths() : std::vector{VectorPath::Portable};
+    for (VectorPath path : paths) {
+      std::string name = strategy.name;
+      if (strategy.has_vector_paths) name += std::string("/") + Name(path);
+      entries.push_back(
+          std::visit([&](auto fill) { return TableEntry(name, fill, path); }, strategy.fill));
+    }
   }
   entries.push_back(Baseline(sizeof(TDataList)));
   entries.push_back(Baseline(sizeof(TCombinationList)));

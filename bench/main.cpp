@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/Suite.h"
-#include "bench/Workloads.h"
-#include "platform/Thread.h"
+#include "combobench/bench/Suite.h"
+#include "combobench/bench/Workloads.h"
+#include "combobench/platform/Thread.h"
 
 namespace {
 

@@ -12,4 +12,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # One executable that runs with nothing beside it: no libstdc++, libgcc or winpthread DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
+# Wine's 64-bit loader: Debian keeps it off the PATH, under /usr/lib/wine.
+find_program(COMBOBENCH_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+if(NOT COMBOBENCH_WINE)
+  message(FATAL_ERROR "Wine is needed to run the Windows tests: install Debian's wine64 "
+                      "(scripts/test-windows.sh does) or set COMBOBENCH_WINE")
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${COMBOBENCH_WINE})

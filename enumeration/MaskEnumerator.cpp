@@ -1,6 +1,6 @@
-#include "enumeration/MaskEnumerator.h"
+#include "combobench/enumeration/MaskEnumerator.h"
 
-#include "enumeration/PowersOfTwo.h"
+#include "combobench/enumeration/PowersOfTwo.h"
 
 namespace combobench {
 

@@ -1,4 +1,4 @@
-#include "enumeration/TupleEnumerator.h"
+#include "combobench/enumeration/TupleEnumerator.h"
 
 #include <bit>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "enumeration/WordEnumerator.h"
+#include "combobench/enumeration/WordEnumerator.h"
 
 namespace combobench {
 

@@ -1,4 +1,4 @@
-#include "platform/Format.h"
+#include "combobench/platform/Format.h"
 
 #include <charconv>
 #include <stdexcept>

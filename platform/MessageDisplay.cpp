@@ -1,4 +1,4 @@
-#include "platform/MessageDisplay.h"
+#include "combobench/platform/MessageDisplay.h"
 
 #include <stdexcept>
 

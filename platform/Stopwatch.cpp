@@ -1,4 +1,4 @@
-#include "platform/Stopwatch.h"
+#include "combobench/platform/Stopwatch.h"
 
 namespace combobench {
 

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <system_error>
 
-#include "platform/Thread.h"
-#include "platform/linux/NicePolicy.h"
+#include "combobench/platform/Thread.h"
+#include "combobench/platform/linux/NicePolicy.h"
 
 namespace combobench {
 namespace {

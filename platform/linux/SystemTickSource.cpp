@@ -1,6 +1,6 @@
 #include <chrono>
 
-#include "platform/TickSource.h"
+#include "combobench/platform/TickSource.h"
 
 namespace combobench {
 namespace {

@@ -1,7 +1,7 @@
 #include <locale>
 #include <stdexcept>
 
-#include "platform/Format.h"
+#include "combobench/platform/Format.h"
 
 namespace combobench {
 namespace {

@@ -1,9 +1,9 @@
 // The parts of the application object that every backend shares.
 
-#include "platform/ui/Application.h"
+#include "combobench/ui/Application.h"
 
-#include "platform/MessageDisplay.h"
-#include "platform/ui/MessageBoxes.h"
+#include "MessageBoxes.h"
+#include "combobench/platform/MessageDisplay.h"
 
 namespace combobench::ui {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/TickSource.h"
+#include "combobench/platform/TickSource.h"
 
 namespace combobench {
 namespace {

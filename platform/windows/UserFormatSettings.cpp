@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "platform/Format.h"
+#include "combobench/platform/Format.h"
 
 namespace combobench {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/ui/Application.h"
+#include "combobench/ui/Application.h"
 
 // The widgets need the one application object alive for the whole run.
 int main(int argc, char** argv) {

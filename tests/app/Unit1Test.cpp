@@ -1,4 +1,4 @@
-#include "app/Unit1.h"
+#include "combobench/app/Unit1.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Unit1Form.h"
-#include "enumeration/MaskEnumerator.h"
-#include "enumeration/TupleEnumerator.h"
-#include "enumeration/WordEnumerator.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/qt/Native.h"
+#include "combobench/app/Unit1Form.h"
+#include "combobench/enumeration/MaskEnumerator.h"
+#include "combobench/enumeration/TupleEnumerator.h"
+#include "combobench/enumeration/WordEnumerator.h"
+#include "combobench/ui/Application.h"
+#include "combobench/ui/qt/Native.h"
 
 namespace combobench {
 namespace {
@@ -58,7 +58,7 @@ class MessageBoxWatcher {
   QTimer timer_;
 };
 
-QPushButton& Native(ui::TButton* button) { return static_cast<ui::QtButton*>(button)->widget(); }
+QPushButton& Native(ui::TButton* button) { return *button->native().widget; }
 
 // What a handler asked the timed run to do.
 struct Recorded {
@@ -70,14 +70,15 @@ struct Recorded {
 
 class Form1Test : public ::testing::Test {
  protected:
-  Form1Test() : form(std::make_unique<TForm1>()) {
-    form->RunTimed = [this](const Workload& workload, std::int32_t repetitions, double divisor,
-                            std::string_view format) {
-      runs.push_back({repetitions, divisor, std::string(format), workload});
-    };
-  }
-
-  std::unique_ptr<TForm1> form;  // over 8.8 MB: never on the stack
+  // What the form's clicks run: recorded here, unless a test says otherwise.
+  TForm1::TimedRun run = [this](const Workload& workload, const TBenchmarkSettings& settings) {
+    runs.push_back(
+        {settings.Repetitions, settings.Divisor, std::string(settings.MessageFormat), workload});
+  };
+  std::unique_ptr<TForm1> form = std::make_unique<TForm1>(  // over 8.8 MB: never on the stack
+      [this](const Workload& workload, const TBenchmarkSettings& settings) {
+        run(workload, settings);
+      });
   std::vector<Recorded> runs;
 };
 
@@ -154,7 +155,7 @@ TEST_F(Form1Test, ButtonsWorkInAnyOrderAnyNumberOfTimes) {
 }
 
 TEST_F(Form1Test, ExceptionInAHandlerIsShownAndTheWindowAnswersTheNextClick) {
-  form->RunTimed = [](const Workload&, std::int32_t, double, std::string_view) {
+  run = [](const Workload&, const TBenchmarkSettings&) {
     throw std::runtime_error("priority refused");
   };
   MessageBoxWatcher watcher;
@@ -164,7 +165,7 @@ TEST_F(Form1Test, ExceptionInAHandlerIsShownAndTheWindowAnswersTheNextClick) {
   EXPECT_EQ(watcher.seen[0].icon, QMessageBox::Critical);
 
   int answered = 0;
-  form->RunTimed = [&](const Workload&, std::int32_t, double, std::string_view) { ++answered; };
+  run = [&](const Workload&, const TBenchmarkSettings&) { ++answered; };
   QTest::mouseClick(&Native(form->Button2), Qt::LeftButton);
   EXPECT_EQ(answered, 1);
 }

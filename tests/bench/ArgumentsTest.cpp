@@ -1,4 +1,4 @@
-#include "bench/Arguments.h"
+#include "combobench/bench/Arguments.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "bench/ResultFile.h"
+#include "combobench/bench/ResultFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -8,15 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "bench/ReferenceLists.h"
-#include "bench/Suite.h"
-#include "bench/SummaryReporter.h"
-#include "bench/Workloads.h"
-#include "enumeration/PairTableMasks.h"
-#include "enumeration/PairTableTuples.h"
-#include "enumeration/TupleEnumerator.h"
-#include "enumeration/TwoThreadStrategies.h"
-#include "enumeration/WordEnumerator.h"
+#include "combobench/bench/ReferenceLists.h"
+#include "combobench/bench/Suite.h"
+#include "combobench/bench/SummaryReporter.h"
+#include "combobench/bench/Workloads.h"
+#include "combobench/common/HelperThread.h"
+#include "combobench/enumeration/TupleEnumerator.h"
+#include "combobench/enumeration/WordEnumerator.h"
+#include "combobench/strategies/ListTraits.h"
+#include "combobench/strategies/PairTable.h"
+#include "support/Environment.h"
 
 namespace combobench::bench {
 namespace {
@@ -91,15 +92,20 @@ TEST(RunSuite, AFaultyPassIsReportedAndTheSuiteFails) {
       {"writes half", "words/EnumAllWords", half},
       {"helper does nothing", "masks/EnumAllValues",
        [&](auto, auto) {
-         helper.Run(
-             [] {},
-             [] { PairTableMaskRange(MaskList(), MaskBegin, MaskHalf, VectorPath::Portable); });
+         helper.Run([] {},
+                    [] {
+                      using Masks = ListTraits<TDataList>;
+                      PairTableRange(MaskList(), Masks::Begin, Masks::Half, VectorPath::Portable);
+                    });
        }},
       {"helper does nothing", "tuples/PairTableTuples/portable",
        [&](auto, auto) {
-         helper.Run(
-             [] {},
-             [] { PairTableTupleRange(TupleList(), TupleBegin, TupleHalf, VectorPath::Portable); });
+         helper.Run([] {},
+                    [] {
+                      using Tuples = ListTraits<TCombinationList>;
+                      PairTableRange(TupleList(), Tuples::Begin, Tuples::Half,
+                                     VectorPath::Portable);
+                    });
        }},
   };
   for (const auto& c : cases) {
@@ -124,6 +130,26 @@ TEST(RunSuite, AFaultyPassIsReportedAndTheSuiteFails) {
                                                  "entries differ"))
         << c.fault << " on " << c.entry;
     EXPECT_THAT(errors, HasSubstr("a benchmark failed")) << c.fault << " on " << c.entry;
+  }
+}
+
+TEST(SuitePaths, OnlyATrueSettingForcesThePortablePath) {
+  const std::vector<VectorPath> all = SupportedPaths(), portable = {VectorPath::Portable};
+  const struct {
+    const char* value;
+    const std::vector<VectorPath>& paths;
+  } cases[] = {
+      {"1", portable}, {"true", portable}, {"YES", portable}, {"On", portable}, {"0", all},
+      {"false", all},  {"no", all},        {"OFF", all},      {"", all},        {"maybe", all},
+  };
+  for (const auto& c : cases) {
+    support::ScopedEnvironment forced("COMBOBENCH_PORTABLE", c.value);
+    EXPECT_EQ(SuitePaths(), c.paths) << '"' << c.value << '"';
+  }
+  {
+    support::ScopedEnvironment forced("COMBOBENCH_PORTABLE", "1");
+    for (const SuiteEntry& entry : SuiteEntries())
+      EXPECT_EQ(entry.name.find("/avx2"), std::string::npos) << entry.name;
   }
 }
 

@@ -1,4 +1,4 @@
-#include "enumeration/MaskEnumerator.h"
+#include "combobench/enumeration/MaskEnumerator.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

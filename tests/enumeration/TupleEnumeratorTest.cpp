@@ -1,11 +1,11 @@
-#include "enumeration/TupleEnumerator.h"
+#include "combobench/enumeration/TupleEnumerator.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 
-#include "enumeration/MaskEnumerator.h"
+#include "combobench/enumeration/MaskEnumerator.h"
 
 namespace combobench {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/Format.h"
+#include "combobench/platform/Format.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/support/Environment.h"
+#include "support/Environment.h"
 
 namespace combobench {
 namespace {
@@ -50,12 +50,12 @@ TEST(Format, RejectsFormatsWithoutExactlyOneFloatPlaceholder) {
 // Locales come from the environment: LC_ALL wins over the rest.
 class UserFormatSettings : public ::testing::Test {
  protected:
-  testing::ScopedEnvironment numeric{"LC_NUMERIC", ""};
-  testing::ScopedEnvironment lang{"LANG", ""};
+  support::ScopedEnvironment numeric{"LC_NUMERIC", ""};
+  support::ScopedEnvironment lang{"LANG", ""};
 };
 
 TEST_F(UserFormatSettings, ALocaleTheMachineLacksFallsBackToThePoint) {
-  testing::ScopedEnvironment all("LC_ALL", "xx_NOWHERE.UTF-8");
+  support::ScopedEnvironment all("LC_ALL", "xx_NOWHERE.UTF-8");
   EXPECT_EQ(UserDefaultFormatSettings().DecimalSeparator, ".");
   EXPECT_EQ(Format("%f", 2.5), "2.50");
 }
@@ -73,8 +73,8 @@ TEST_F(UserFormatSettings, ASeparatorOfSeveralBytesIsTakenWhole) {
   }
   if (!std::filesystem::exists(locale / "LC_NUMERIC"))
     GTEST_SKIP() << "localedef could not build ps_AF.UTF-8 (the 'locales' package is missing)";
-  testing::ScopedEnvironment path("LOCPATH", folder.c_str());
-  testing::ScopedEnvironment all("LC_ALL", "ps_AF.UTF-8");
+  support::ScopedEnvironment path("LOCPATH", folder.c_str());
+  support::ScopedEnvironment all("LC_ALL", "ps_AF.UTF-8");
   EXPECT_EQ(UserDefaultFormatSettings().DecimalSeparator, "\u066B");
   EXPECT_EQ(Format("%f", 2.5),
             "2\u066B"

@@ -1,15 +1,15 @@
-#include "platform/MessageDisplay.h"
+#include "combobench/platform/MessageDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "tests/support/RecordingDisplay.h"
+#include "support/RecordingDisplay.h"
 
 namespace combobench {
 namespace {
 
-using testing::RecordingDisplay;
+using support::RecordingDisplay;
 
 TEST(MessageDisplay, NoneInstalledIsAnError) {
   EXPECT_THROW(ShowMessagePos("text", -1, -1), std::logic_error);

@@ -1,13 +1,13 @@
-#include "platform/Stopwatch.h"
+#include "combobench/platform/Stopwatch.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/support/FakeTickSource.h"
+#include "support/FakeTickSource.h"
 
 namespace combobench {
 namespace {
 
-using testing::FakeTickSource;
+using support::FakeTickSource;
 
 TEST(Stopwatch, ElapsedMillisecondsAreTruncatedTowardZero) {
   const struct {

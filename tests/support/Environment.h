@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace combobench::testing {
+namespace combobench::support {
 
 // Sets an environment variable of this process; an empty value removes it.
 inline void SetEnvironment(const char* name, const char* value) {
@@ -35,4 +35,4 @@ class ScopedEnvironment {
   std::optional<std::string> previous_;
 };
 
-}  // namespace combobench::testing
+}  // namespace combobench::support

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/Thread.h"
+#include "combobench/platform/Thread.h"
 
-namespace combobench::testing {
+namespace combobench::support {
 
 // A thread whose priority is only remembered; it can be told to refuse a change.
 class FakeThread final : public TThread {
@@ -24,4 +24,4 @@ class FakeThread final : public TThread {
   std::function<void(TThreadPriority)> on_set;
 };
 
-}  // namespace combobench::testing
+}  // namespace combobench::support

@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "platform/TickSource.h"
+#include "combobench/platform/TickSource.h"
 
-namespace combobench::testing {
+namespace combobench::support {
 
 // A clock that stands still until told to move, and reports each read.
 class FakeTickSource final : public TickSource {
@@ -26,4 +26,4 @@ class FakeTickSource final : public TickSource {
   std::int64_t frequency_;
 };
 
-}  // namespace combobench::testing
+}  // namespace combobench::support

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/MessageDisplay.h"
+#include "combobench/platform/MessageDisplay.h"
 
-namespace combobench::testing {
+namespace combobench::support {
 
 // Records what would have been shown, instead of showing it.
 class RecordingDisplay final : public MessageDisplay {
@@ -25,4 +25,4 @@ class RecordingDisplay final : public MessageDisplay {
   std::function<void()> on_show;
 };
 
-}  // namespace combobench::testing
+}  // namespace combobench::support

@@ -1,4 +1,4 @@
-#include "platform/ui/Application.h"
+#include "combobench/ui/Application.h"
 
 #include <QApplication>
 
@@ -6,7 +6,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "platform/MessageDisplay.h"
+#include "combobench/platform/MessageDisplay.h"
 
 namespace combobench::ui {
 namespace {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/MessageBoxes.h"
-#include "platform/ui/qt/Native.h"
+#include "MessageBoxes.h"
+#include "combobench/ui/qt/Native.h"
 
 namespace combobench::ui {
 namespace {
@@ -29,7 +29,7 @@ QFont FormFont(const TFontDefinition& definition, double scale) {
 }  // namespace
 
 TRect QtButton::BoundsRect() const {
-  const QRect r = widget_->geometry();
+  const QRect r = native_.widget->geometry();
   return {r.x(), r.y(), r.width(), r.height()};
 }
 
@@ -72,7 +72,7 @@ TButton& TForm::AddButton(const TButtonDefinition& definition) {
   std::stable_sort(buttons.begin(), buttons.end(),
                    [](const auto& a, const auto& b) { return a->TabOrder() < b->TabOrder(); });
   for (std::size_t i = 1; i < buttons.size(); ++i)
-    QWidget::setTabOrder(&buttons[i - 1]->widget(), &buttons[i]->widget());
+    QWidget::setTabOrder(buttons[i - 1]->native().widget, buttons[i]->native().widget);
   return added;
 }
 
@@ -87,7 +87,7 @@ std::vector<TButton*> TForm::TabOrderList() const {
   const QWidget* window = native_->window.get();
   for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain())
     for (const auto& button : native_->buttons)
-      if (&button->widget() == w) order.push_back(button.get());
+      if (button->native().widget == w) order.push_back(button.get());
   return order;
 }
 

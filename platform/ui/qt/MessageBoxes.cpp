@@ -1,4 +1,4 @@
-#include "platform/ui/MessageBoxes.h"
+#include "MessageBoxes.h"
 
 #include <QApplication>
 #include <QMessageBox>

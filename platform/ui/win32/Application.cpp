@@ -1,4 +1,4 @@
-#include "platform/ui/Application.h"
+#include "combobench/ui/Application.h"
 
 #include <windows.h>
 // commctrl.h needs windows.h first.
@@ -7,9 +7,9 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "platform/MessageDisplay.h"
-#include "platform/ui/MessageBoxes.h"
-#include "platform/ui/win32/Native.h"
+#include "MessageBoxes.h"
+#include "Native.h"
+#include "combobench/platform/MessageDisplay.h"
 
 namespace combobench::ui {
 struct TApplication::Native {};

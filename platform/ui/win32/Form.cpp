@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "platform/ui/MessageBoxes.h"
-#include "platform/ui/win32/Native.h"
-#include "platform/ui/win32/Text.h"
+#include "MessageBoxes.h"
+#include "Native.h"
+#include "Text.h"
 
 namespace combobench::ui {
 namespace {
@@ -107,14 +107,14 @@ void RegisterFormClass() {
 
 std::string Win32Button::Caption() const {
   wchar_t text[256] = {};
-  const int length = GetWindowTextW(window_, text, 256);
+  const int length = GetWindowTextW(native_.window, text, 256);
   return Utf8(std::wstring_view(text, std::size_t(length)));
 }
 
 TRect Win32Button::BoundsRect() const {
   RECT rect;
-  GetWindowRect(window_, &rect);
-  MapWindowPoints(nullptr, GetParent(window_), reinterpret_cast<POINT*>(&rect), 2);
+  GetWindowRect(native_.window, &rect);
+  MapWindowPoints(nullptr, GetParent(native_.window), reinterpret_cast<POINT*>(&rect), 2);
   return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 

@@ -1,8 +1,8 @@
-#include "platform/ui/MessageBoxes.h"
+#include "MessageBoxes.h"
 
 #include <windows.h>
 
-#include "platform/ui/win32/Text.h"
+#include "Text.h"
 
 namespace combobench::ui {
 namespace {

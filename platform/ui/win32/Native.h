@@ -8,32 +8,37 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Controls.h"
+#include "combobench/ui/Controls.h"
 
 namespace combobench::ui {
+
+struct TButton::Native {
+  HWND window;
+};
 
 class Win32Button final : public TButton {
  public:
   Win32Button(HWND window, const TButtonDefinition& definition, int id)
-      : window_(window),
+      : native_{window},
         name_(definition.Name),
         design_{definition.Left, definition.Top, definition.Width, definition.Height},
         tab_order_(definition.TabOrder),
         id_(id) {}
-  ~Win32Button() override { DestroyWindow(window_); }
+  ~Win32Button() override { DestroyWindow(native_.window); }
 
   std::string Name() const override { return name_; }
   std::string Caption() const override;
   TRect BoundsRect() const override;
   int TabOrder() const override { return tab_order_; }
-  void Click() override { SendMessageW(window_, BM_CLICK, 0, 0); }
+  void Click() override { SendMessageW(native_.window, BM_CLICK, 0, 0); }
+  Native& native() const override { return native_; }
 
-  HWND window() const { return window_; }
+  HWND window() const { return native_.window; }
   int id() const { return id_; }
   const TRect& design() const { return design_; }
 
  private:
-  HWND window_;
+  mutable Native native_;  // the window it names is not part of the button's own state
   std::string name_;
   TRect design_;  // at the form's PixelsPerInch
   int tab_order_;

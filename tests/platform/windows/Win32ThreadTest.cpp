@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Thread.h"
+#include "combobench/platform/Thread.h"
 
 namespace combobench {
 namespace {

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "combobench/common/VectorPath.h"
+#include "combobench/enumeration/Combination.h"
+
+namespace combobench::bench {
+
+// One timed thing of the suite.
+struct SuiteEntry {
+  std::string name;
+  // Bytes one pass writes: what it is held against.
+  std::size_t bytes;
+  // One pass; returns the count of combinations it reports (or written bytes for a baseline).
+  std::function<std::int64_t()> pass;
+  // The list a pass writes and what it must hold afterwards, byte for byte; both empty for a
+  // baseline, which has nothing to check.
+  std::span<std::byte> output;
+  std::span<const std::byte> expected;
+  // Whether this is a memset baseline rather than a workload.
+  bool baseline = false;
+};
+
+// An entry whose pass writes `list` and returns the count it reports, which must be
+// CombinationCount; `reference` is what the list must hold after every pass.
+template <class List>
+SuiteEntry Workload(std::string name, List& list, const List& reference,
+                    std::function<std::int64_t()> pass) {
+  return {std::move(name), sizeof(List), std::move(pass), std::as_writable_bytes(std::span(list)),
+          std::as_bytes(std::span(reference))};
+}
+
+// Fills the entry's list with a pattern that no correct pass leaves in any entry (every byte has
+// its top bit set, which no mask's highest byte, word or tuple number has) and that differs from
+// one call to the next, runs one pass, and checks the count and the whole list. Returns what is
+// wrong, empty when the pass was right.
+std::string Check(const SuiteEntry& entry);
+
+// The lists the suite's mask and tuple strategies fill (the window's mask run fills its own).
+TDataList& MaskList();
+TCombinationList& TupleList();
+
+// A strategy writing the suite's list of its kind (MaskList or TupleList), named
+// "masks/<name>" or "tuples/<name>"; defined for TDataList and TCombinationList.
+template <class List>
+SuiteEntry StrategyEntry(const std::string& name, std::function<void(List&)> fill);
+
+// The vector paths the suite registers: only Portable where the environment variable
+// COMBOBENCH_PORTABLE holds a true setting (IsTrueSetting), every path the processor runs
+// otherwise.
+std::vector<VectorPath> SuitePaths();
+
+// The three workloads of the window, on the same functions and lists; every faster strategy of
+// the strategy table for the same mask and tuple lists (once per path of SuitePaths where it has
+// vector variants); and the two baselines. Names are "<list>/<strategy>[/<path>]".
+std::vector<SuiteEntry> SuiteEntries();
+
+// Registers each entry with Google Benchmark. Before an entry is first timed, one pass of it is
+// checked (Check); a wrong one is reported as an error and never timed.
+void RegisterSuite(const std::vector<SuiteEntry>& entries);
+
+}  // namespace combobench::bench

@@ -1,0 +1,50 @@
+#include "combobench/common/VectorPath.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace combobench {
+
+bool Supported(VectorPath path) {
+  switch (path) {
+    case VectorPath::Portable:
+      return true;
+    case VectorPath::Avx2:
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+      return __builtin_cpu_supports("avx2");
+#else
+      return false;
+#endif
+  }
+  return false;  // a value outside the enumeration
+}
+
+void RequireSupported(VectorPath path) {
+  if (!Supported(path))
+    throw std::invalid_argument(std::string("this processor cannot run the ") + Name(path) +
+                                " path");
+}
+
+std::vector<VectorPath> SupportedPaths() {
+  std::vector<VectorPath> paths;
+  for (VectorPath path : {VectorPath::Portable, VectorPath::Avx2})
+    if (Supported(path)) paths.push_back(path);
+  return paths;
+}
+
+VectorPath BestVectorPath() {
+  return Supported(VectorPath::Avx2) ? VectorPath::Avx2 : VectorPath::Portable;
+}
+
+const char* Name(VectorPath path) {
+  switch (path) {
+    case VectorPath::Portable:
+      return "portable";
+    case VectorPath::Avx2:
+      return "avx2";
+  }
+  return "unknown";
+}
+
+}  // namespace combobench

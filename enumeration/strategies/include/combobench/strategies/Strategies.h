@@ -1,0 +1,34 @@
+#pragma once
+
+#include <span>
+#include <variant>
+
+#include "combobench/common/HelperThread.h"
+#include "combobench/common/VectorPath.h"
+#include "combobench/enumeration/Combination.h"
+
+namespace combobench {
+
+// What a strategy may use besides its list: the vector path (ignored without vector variants)
+// and a helper thread (used by two-thread strategies only).
+struct StrategyContext {
+  VectorPath path;
+  HelperThread& helper;
+};
+
+// Fills the whole list afresh.
+template <class List>
+using StrategyFill = void (*)(List& list, const StrategyContext& context);
+
+// A faster way to write one of the window's lists, identical to it bit for bit.
+struct Strategy {
+  const char* name;  // the suite's "<list>/<name>[/<path>]"
+  std::variant<StrategyFill<TDataList>, StrategyFill<TCombinationList>> fill;
+  bool has_vector_paths;  // registered and tested once per path the processor runs
+};
+
+// Every strategy, in the order the suite lists them. Adding one is a file of its own and a row
+// in the table of Strategies.cpp.
+std::span<const Strategy> Strategies();
+
+}  // namespace combobench

@@ -1,0 +1,154 @@
+#include "combobench/strategies/Strategies.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "combobench/enumeration/MaskEnumerator.h"
+#include "combobench/enumeration/TupleEnumerator.h"
+#include "combobench/strategies/ListTraits.h"
+#include "combobench/strategies/PairTable.h"
+
+namespace combobench {
+namespace {
+
+// Every byte 0xEE: no entry of either list is that.
+template <class List>
+void Spoil(List& list) {
+  std::memset(list.data(), 0xEE, sizeof list);
+}
+
+// The window's enumerators, checked against their known entries elsewhere, are the reference.
+class StrategiesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    masks = std::make_unique<TDataList>();
+    EnumAllValues(*masks);
+    EnumAllTuples();
+    tuples = std::make_unique<TCombinationList>(Combinations);
+  }
+  static void TearDownTestSuite() {
+    masks.reset();
+    tuples.reset();
+  }
+
+  template <class List>
+  static const List& Expected() {
+    if constexpr (std::is_same_v<List, TDataList>) {
+      return *masks;
+    } else {
+      return *tuples;
+    }
+  }
+
+  static std::vector<VectorPath> Paths(const Strategy& strategy) {
+    return strategy.has_vector_paths ? SupportedPaths() : std::vector{VectorPath::Portable};
+  }
+
+  static std::unique_ptr<TDataList> masks;
+  static std::unique_ptr<TCombinationList> tuples;
+};
+std::unique_ptr<TDataList> StrategiesTest::masks;
+std::unique_ptr<TCombinationList> StrategiesTest::tuples;
+
+TEST_F(StrategiesTest, EveryStrategyWritesTheWholeReferenceListOnEveryPath) {
+  HelperThread helper;
+  std::set<std::string> names;
+  for (const Strategy& strategy : Strategies()) {
+    EXPECT_TRUE(names.insert(strategy.name).second) << strategy.name << " twice in the table";
+    for (VectorPath path : Paths(strategy)) {
+      std::visit(
+          [&]<class L>(void (*fill)(L&, const StrategyContext&)) {
+            auto list = std::make_unique<L>();
+            for (int pass = 0; pass < 2; ++pass) {  // the helper serves more than one pass
+              Spoil(*list);
+              fill(*list, {path, helper});
+              EXPECT_TRUE(*list == Expected<L>())
+                  << strategy.name << " " << Name(path) << ", pass " << pass;
+            }
+          },
+          strategy.fill);
+    }
+  }
+}
+
+TEST_F(StrategiesTest, AnUnsupportedPathThrowsOnTheCallerAndWritesNothing) {
+  HelperThread helper;
+  const auto unsupported = static_cast<VectorPath>(99);
+  for (const Strategy& strategy : Strategies()) {
+    if (!strategy.has_vector_paths) continue;
+    std::visit(
+        [&]<class L>(void (*fill)(L&, const StrategyContext&)) {
+          auto list = std::make_unique<L>();
+          Spoil(*list);
+          auto spoiled = std::make_unique<L>(*list);
+          EXPECT_THROW(fill(*list, {unsupported, helper}), std::invalid_argument) << strategy.name;
+          EXPECT_TRUE(*list == *spoiled) << strategy.name;
+        },
+        strategy.fill);
+  }
+}
+
+TEST_F(StrategiesTest, SplitPointsStandWhereTheirPrefixesBegin) {
+  using Masks = ListTraits<TDataList>;
+  using Tuples = ListTraits<TCombinationList>;
+  // Every outer-loop boundary, not only the ones in use.
+  for (int x6 = 5; x6 <= 32; ++x6)
+    for (int x5 = 4; x5 < x6; ++x5) {
+      const auto i = static_cast<std::size_t>(Masks::Index({x6, x5}));
+      const std::uint64_t top = std::uint64_t{1} << x6 | std::uint64_t{1} << x5;
+      ASSERT_EQ((*masks)[i], top | 0xF) << x6 << "," << x5;
+    }
+  for (int a = 1; a <= 28; ++a)
+    for (int b = a + 1; b <= 29; ++b) {
+      const auto i = static_cast<std::size_t>(Tuples::Index({a, b}));
+      const TCombination first = {std::uint8_t(a),     std::uint8_t(b),     std::uint8_t(b + 1),
+                                  std::uint8_t(b + 2), std::uint8_t(b + 3), std::uint8_t(b + 4)};
+      ASSERT_EQ((*tuples)[i], first) << a << "," << b;
+    }
+  EXPECT_EQ(Masks::Index(Masks::Begin), 0);
+  EXPECT_EQ(Tuples::Index(Tuples::Begin), 0);
+  EXPECT_EQ(Masks::Index(Masks::End), CombinationCount);
+  EXPECT_EQ(Tuples::Index(Tuples::End), CombinationCount);
+  // The halves are near even.
+  EXPECT_NEAR(double(Masks::Index(Masks::Half)) / CombinationCount, 0.5, 0.01);
+  EXPECT_NEAR(double(Tuples::Index(Tuples::Half)) / CombinationCount, 0.5, 0.01);
+}
+
+// Each half written alone over a spoiled list: its own entries right, the others untouched.
+template <class List>
+void CheckHalves(const List& expected) {
+  using Traits = ListTraits<List>;
+  const auto split = static_cast<std::size_t>(Traits::Index(Traits::Half));
+  auto list = std::make_unique<List>();
+  for (VectorPath path : SupportedPaths()) {
+    for (bool first_half : {true, false}) {
+      SCOPED_TRACE(std::string(Traits::Name) + " " + Name(path) +
+                   (first_half ? " first half" : " second half"));
+      Spoil(*list);
+      const auto untouched = list->front();
+      if (first_half) {
+        PairTableRange(*list, Traits::Begin, Traits::Half, path);
+      } else {
+        PairTableRange(*list, Traits::Half, Traits::End, path);
+      }
+      for (std::size_t i = 0; i < list->size(); ++i) {
+        const bool inside = (i < split) == first_half;
+        ASSERT_EQ((*list)[i], inside ? expected[i] : untouched) << "entry " << i;
+      }
+    }
+  }
+}
+
+TEST_F(StrategiesTest, RangesWriteTheirPartAndNothingElse) {
+  CheckHalves(*masks);
+  CheckHalves(*tuples);
+}
+
+}  // namespace
+}  // namespace combobench
