@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh python3 python3-matplotlib
+source scripts/packages.sh
+scripts/install-deps.sh "${chart_packages[@]}"
 mkdir -p build/results
 scripts/bench.sh --benchmark_out=build/results/suite.json --benchmark_out_format=json "$@"
 # Debian's own Python, where python3-matplotlib is installed.

@@ -5,3 +5,9 @@ build_packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
 test_packages=(xvfb openbox xdotool x11-utils locales)
 # A font with the full-width comma of the result messages.
 run_packages=(fonts-droid-fallback)
+# The Windows cross build and what runs its tests: mingw-w64, Wine, GoogleTest's sources, and a
+# virtual display to drive the real program on.
+windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest xvfb xdotool
+  x11-utils)
+# What draws the suite's charts.
+chart_packages=(python3 python3-matplotlib)

@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest \
-  xvfb xdotool x11-utils
+source scripts/packages.sh
+scripts/install-deps.sh "${windows_packages[@]}"
 # No Mono or Gecko prompts when Wine creates its prefix on a fresh machine.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=d"
 cmake --preset windows >/dev/null

@@ -25,7 +25,8 @@ class TApplication {
   TApplication& operator=(const TApplication&) = delete;
 
   void Initialize();
-  // Whether the main form carries the taskbar button (on Linux every top-level window does).
+  // Whether the main form carries the taskbar button. Does nothing on Linux, where every
+  // top-level window has its own.
   bool MainFormOnTaskbar = false;
   // Caption of the program's message boxes.
   std::string Title() const;
