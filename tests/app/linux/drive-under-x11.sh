@@ -5,28 +5,10 @@
 set -euo pipefail
 program=$1
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/../virtual-display.sh"
 
-# Polls until `command` succeeds, for at most `seconds`.
-await() {
-  local seconds=$1 what=$2
-  shift 2
-  local deadline=$((SECONDS + seconds))
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || fail "no $what after ${seconds}s"
-    sleep 0.2
-  done
-}
-
-number=80
-while [[ -e /tmp/.X${number}-lock ]]; do number=$((number + 1)); done
-export DISPLAY=:${number}
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+start_virtual_display 80
 wm=""
 app=""
 cleanup() {

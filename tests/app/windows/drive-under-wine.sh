@@ -2,34 +2,15 @@
 # Runs combobench.exe under Wine on a private virtual display and uses it as a person would: the
 # window "Form1" opens at its client size at 96 dpi, each button brings its result message box,
 # centred on the screen, Enter closes it, the window answers again, Tab and Space press the next
-# button, and Alt+F4 ends the program
-# with status 0.
+# button, and Alt+F4 ends the program with status 0.
 set -euo pipefail
 exe=$1
-wine=${WINE:-/usr/lib/wine/wine64}
+wine=${WINE:-wine64}  # CTest gives the one the build found
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=d"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/../virtual-display.sh"
 
-# Polls until `command` succeeds, for at most `seconds`.
-await() {
-  local seconds=$1 what=$2
-  shift 2
-  local deadline=$((SECONDS + seconds))
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || fail "no $what after ${seconds}s"
-    sleep 0.2
-  done
-}
-
-number=90
-while [[ -e /tmp/.X${number}-lock ]]; do number=$((number + 1)); done
-export DISPLAY=:${number}
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+start_virtual_display 90
 app=""
 cleanup() {
   [[ -n "$app" ]] && kill "$app" 2>/dev/null
