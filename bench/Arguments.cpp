@@ -47,6 +47,11 @@ std::string CheckArguments(const std::vector<std::string>& args) {
              " is not a format: use console, json or csv.";
   if (auto out = FlagValue(args, "benchmark_out"); out && out->empty())
     return "--benchmark_out= needs a file name.";
+  if (auto format = FlagValue(args, "combobench_summary_format");
+      format && *format != "json" && *format != "csv" && *format != "md")
+    return "--combobench_summary_format=" + *format + " is not a format: use json, csv or md.";
+  if (auto out = FlagValue(args, "combobench_summary_out"); out && out->empty())
+    return "--combobench_summary_out= needs a file name.";
   return {};
 }
 

@@ -3,10 +3,15 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <regex>
+#include <set>
 #include <stdexcept>
+#include <system_error>
 
 #include "combobench/bench/Arguments.h"
 #include "combobench/bench/ResultFile.h"
@@ -39,15 +44,56 @@ int Fail(const std::string& sentence) {
   return 1;
 }
 
+// The filter, widened so that the memset baselines of the workloads it selects run too: without
+// them no ratio can be computed. A negative filter is left as it is.
+std::string WithBaselines(const std::string& filter, const std::vector<SuiteEntry>& entries) {
+  if (filter.empty() || filter.starts_with('-')) return filter;
+  const std::regex selects(filter, std::regex::extended | std::regex::nosubs);
+  std::set<std::size_t> needed;
+  for (const SuiteEntry& entry : entries)
+    if (!entry.baseline && std::regex_search(entry.name + "/real_time", selects))
+      needed.insert(entry.bytes);
+  std::string missing;
+  for (const SuiteEntry& entry : entries)
+    if (entry.baseline && needed.contains(entry.bytes) &&
+        !std::regex_search(entry.name + "/real_time", selects)) {
+      if (!missing.empty()) missing += '|';
+      missing += std::to_string(entry.bytes);
+    }
+  if (missing.empty()) return filter;
+  return "(" + filter + ")|^memset/(" + missing + ")/";
+}
+
+// Writes the summary table where --combobench_summary_out says, in its format.
+void WriteSummary(const std::string& path, const std::string& format, const SummaryTable& table) {
+  const std::string text = format == "csv"  ? FormatCsv(table)
+                           : format == "md" ? FormatMarkdown(table)
+                                            : FormatJson(table);
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << text;
+  file.close();
+  if (!file)
+    throw std::runtime_error("cannot write the summary to " + path + ": " +
+                             std::generic_category().message(errno) + ".");
+}
+
 }  // namespace
 
 int RunSuite(const std::vector<std::string>& args, const std::vector<SuiteEntry>& entries) {
   // What a careful measurement wants by default; the command line comes after and overrides.
-  std::vector<std::string> full = {args.empty() ? "combobench-bench" : args.front(),
-                                   "--benchmark_repetitions=10",
-                                   "--benchmark_enable_random_interleaving=true"};
+  // Aggregates on the console; every repetition still goes to --benchmark_out.
+  std::vector<std::string> full = {
+      args.empty() ? "combobench-bench" : args.front(), "--benchmark_repetitions=10",
+      "--benchmark_enable_random_interleaving=true", "--benchmark_display_aggregates_only=true"};
   if (!args.empty()) full.insert(full.end(), args.begin() + 1, args.end());
   if (std::string problem = CheckArguments(full); !problem.empty()) return Fail(problem);
+
+  // The suite's own flags, which Google Benchmark would call unrecognised.
+  const auto summary_out = FlagValue(full, "combobench_summary_out");
+  const std::string summary_format = FlagValue(full, "combobench_summary_format").value_or("json");
+  std::erase_if(full, [](const std::string& arg) { return arg.starts_with("--combobench_"); });
+  if (auto filter = FlagValue(full, "benchmark_filter"))
+    full.push_back("--benchmark_filter=" + WithBaselines(*filter, entries));
 
   std::optional<ResultFile> out;
   if (auto path = FlagValue(full, "benchmark_out")) {
@@ -70,7 +116,7 @@ int RunSuite(const std::vector<std::string>& args, const std::vector<SuiteEntry>
   RegisterSuite(entries);
   std::vector<SummaryInput> inputs;
   for (const SuiteEntry& entry : entries)
-    inputs.push_back({entry.name, entry.bytes, entry.baseline});
+    inputs.push_back({entry.name, entry.bytes, entry.baseline, entry.threads});
   SummaryReporter reporter(DisplayReporter(full), std::move(inputs));
   const std::size_t measured = benchmark::RunSpecifiedBenchmarks(&reporter);
 
@@ -78,12 +124,11 @@ int RunSuite(const std::vector<std::string>& args, const std::vector<SuiteEntry>
     return Fail(
         "nothing was measured: --benchmark_filter=" + benchmark::GetBenchmarkFilter() +
         " matches none of the suite's benchmarks (--benchmark_list_tests=true lists them).");
-  if (out) {
-    try {
-      out->Commit();
-    } catch (const std::runtime_error& error) {
-      return Fail(error.what());
-    }
+  try {
+    if (out) out->Commit();
+    if (summary_out) WriteSummary(*summary_out, summary_format, reporter.Table());
+  } catch (const std::runtime_error& error) {
+    return Fail(error.what());
   }
   if (reporter.AnyErrors())
     return Fail("a benchmark failed (see its ERROR line); its figures were not taken.");

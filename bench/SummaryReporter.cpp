@@ -1,21 +1,32 @@
 #include "combobench/bench/SummaryReporter.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <iomanip>
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <limits>
-#include <locale>
-#include <sstream>
-
-#include "combobench/enumeration/Combination.h"
 
 namespace combobench::bench {
 namespace {
 
-constexpr int NameWidth = 34;
+double Nanoseconds(double adjusted, benchmark::TimeUnit unit) {
+  return adjusted * 1e9 / benchmark::GetTimeUnitMultiplier(unit);
+}
 
-double NanosecondsPerIteration(const benchmark::BenchmarkReporter::Run& run) {
-  return run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+std::optional<double> LoadAverage() {
+  double load[1];
+  if (getloadavg(load, 1) != 1) return std::nullopt;
+  return load[0];
+}
+
+std::string ListOf(const std::string& name) { return name.substr(0, name.find('/')); }
+
+// The standard error of a median of n normal samples, relative to the median.
+std::optional<double> RelativeError(double median, const std::optional<double>& stddev, int n) {
+  if (!stddev || n < 2 || median <= 0) return std::nullopt;
+  return 1.2533 * *stddev / std::sqrt(double(n)) / median;
 }
 
 }  // namespace
@@ -25,6 +36,7 @@ SummaryReporter::SummaryReporter(std::unique_ptr<benchmark::BenchmarkReporter> d
     : display_(std::move(display)), inputs_(std::move(inputs)) {}
 
 bool SummaryReporter::ReportContext(const Context& context) {
+  load_start_ = LoadAverage();
   return display_->ReportContext(context);
 }
 
@@ -38,92 +50,112 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
     }
     Figure& figure = figures_[name];
     if (run.run_type == Run::RT_Aggregate) {
+      figure.repetitions = static_cast<int>(run.repetitions);
       if (run.aggregate_name == "median") {
-        figure.median_ns = NanosecondsPerIteration(run);
+        figure.median_ns = Nanoseconds(run.GetAdjustedRealTime(), run.time_unit);
+        figure.cpu_ns = Nanoseconds(run.GetAdjustedCPUTime(), run.time_unit);
         figure.from_median = true;
+      } else if (run.aggregate_name == "stddev") {
+        figure.stddev_ns = Nanoseconds(run.GetAdjustedRealTime(), run.time_unit);
       } else if (run.aggregate_name == "cv") {
         figure.cv = run.real_accumulated_time;  // a ratio, not a time
       }
     } else if (!figure.from_median) {
       // Without repetitions there is no median: the single run stands for it.
-      figure.median_ns = NanosecondsPerIteration(run);
+      figure.median_ns = Nanoseconds(run.GetAdjustedRealTime(), run.time_unit);
+      figure.cpu_ns = Nanoseconds(run.GetAdjustedCPUTime(), run.time_unit);
     }
   }
 }
 
-std::string SummaryReporter::Summary() const {
-  std::map<std::size_t, double> baseline_ns;
+SummaryTable SummaryReporter::Table() const {
+  SummaryTable table;
+  table.load_start = load_start_;
+  table.load_end = load_end_;
+  table.cpus = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+
+  std::map<std::size_t, const Figure*> baselines;
   for (const SummaryInput& input : inputs_)
     if (auto f = figures_.find(input.name); input.baseline && f != figures_.end())
-      baseline_ns[input.bytes] = f->second.median_ns;
+      baselines[input.bytes] = &f->second;
 
-  // Ranked within each list kind (the name up to its first '/'), kinds in order of appearance.
-  std::vector<std::string> kinds;
-  for (const SummaryInput& input : inputs_) {
-    const std::string kind = input.name.substr(0, input.name.find('/'));
-    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
-  }
-  const auto rank = [this](const SummaryInput& input) {
-    const auto f = figures_.find(input.name);
-    return f == figures_.end() ? std::numeric_limits<double>::infinity() : f->second.median_ns;
-  };
-  std::vector<const SummaryInput*> ranked;
-  for (const std::string& kind : kinds) {
-    const auto first = ranked.size();
-    for (const SummaryInput& input : inputs_)
-      if (input.name.substr(0, input.name.find('/')) == kind) ranked.push_back(&input);
-    std::stable_sort(
-        ranked.begin() + std::ptrdiff_t(first), ranked.end(),
-        [&](const SummaryInput* x, const SummaryInput* y) { return rank(*x) < rank(*y); });
-  }
+  std::vector<std::string> lists;
+  for (const SummaryInput& input : inputs_)
+    if (std::find(lists.begin(), lists.end(), ListOf(input.name)) == lists.end())
+      lists.push_back(ListOf(input.name));
 
-  std::ostringstream rows;
-  rows.imbue(std::locale::classic());
-  rows << std::fixed;
-  for (const SummaryInput* entry : ranked) {
-    const SummaryInput& input = *entry;
-    if (auto e = errors_.find(input.name); e != errors_.end()) {
-      rows << std::left << std::setw(NameWidth) << input.name << " ERROR: " << e->second << "\n";
-      continue;
+  for (const std::string& list : lists) {
+    const auto first = table.rows.size();
+    for (const SummaryInput& input : inputs_) {
+      if (ListOf(input.name) != list) continue;
+      SummaryRow row;
+      row.name = input.name;
+      row.list = list;
+      row.bytes = input.bytes;
+      row.baseline = input.baseline;
+      row.threads = input.threads;
+      if (auto e = errors_.find(input.name); e != errors_.end()) {
+        row.error = e->second;
+        table.rows.push_back(row);
+        continue;
+      }
+      const auto f = figures_.find(input.name);
+      if (f == figures_.end()) continue;  // not selected
+      const Figure& figure = f->second;
+      row.median_ns = figure.median_ns;
+      row.cv = figure.cv;
+      if (figure.cpu_ns > 0) row.real_per_cpu = figure.median_ns / figure.cpu_ns;
+      if (!input.baseline) {
+        const auto b = baselines.find(input.bytes);
+        if (b == baselines.end()) {
+          row.no_ratio = "memset/" + std::to_string(input.bytes) + " was not measured";
+        } else {
+          const Figure& memset = *b->second;
+          row.vs_memset = figure.median_ns / memset.median_ns;
+          const auto ours = RelativeError(figure.median_ns, figure.stddev_ns, figure.repetitions);
+          const auto theirs = RelativeError(memset.median_ns, memset.stddev_ns, memset.repetitions);
+          if (ours && theirs)
+            row.vs_memset_error = *row.vs_memset * std::hypot(*ours, *theirs);
+          else
+            row.no_ratio = "no uncertainty without repetitions";
+        }
+      }
+      table.rows.push_back(row);
     }
-    const auto f = figures_.find(input.name);
-    if (f == figures_.end()) continue;  // filtered out
-    rows << std::left << std::setw(NameWidth) << input.name << std::right;
-    const double ns = f->second.median_ns;
-    const double passes_per_second = 1e9 / ns;
-    rows << std::setprecision(1) << std::setw(12) << ns / 1000.0 << std::setprecision(3)
-         << std::setw(12) << ns / CombinationCount << std::setprecision(1) << std::setw(14)
-         << passes_per_second * CombinationCount / 1e6 << std::setprecision(2) << std::setw(10)
-         << passes_per_second * double(input.bytes) / 1e9;
-    const auto b = baseline_ns.find(input.bytes);
-    rows << std::setprecision(1) << std::setw(8);
-    if (f->second.cv >= 0)
-      rows << f->second.cv * 100.0;
-    else
-      rows << "-";
-    if (!input.baseline && b != baseline_ns.end())
-      rows << std::setprecision(2) << std::setw(11) << ns / b->second << "x";
-    rows << "\n";
+    std::stable_sort(table.rows.begin() + std::ptrdiff_t(first), table.rows.end(),
+                     [](const SummaryRow& x, const SummaryRow& y) {
+                       const auto key = [](const SummaryRow& r) {
+                         return r.error.empty() ? r.median_ns
+                                                : std::numeric_limits<double>::infinity();
+                       };
+                       return key(x) < key(y);
+                     });
+    int rank = 0;
+    for (auto row = table.rows.begin() + std::ptrdiff_t(first); row != table.rows.end(); ++row)
+      if (!row->baseline && row->error.empty()) row->rank = ++rank;
   }
-  if (figures_.empty() && errors_.empty()) return {};
+  return table;
+}
 
-  std::ostringstream table;
-  table << std::left << std::setw(NameWidth) << "median of the repetitions" << std::right
-        << std::setw(12) << "us/pass" << std::setw(12) << "ns/comb" << std::setw(14) << "Mcomb/s"
-        << std::setw(10) << "GB/s" << std::setw(8) << "cv %" << std::setw(12) << "vs memset"
-        << "\n"
-        << rows.str();
-  return table.str();
+std::string SummaryReporter::Summary() const {
+  const SummaryTable table = Table();
+  return table.rows.empty() ? std::string() : FormatText(table);
 }
 
 void SummaryReporter::Finalize() {
   display_->Finalize();
-  const std::string summary = Summary();
-  if (summary.empty()) return;
-  const bool console = dynamic_cast<benchmark::ConsoleReporter*>(display_.get()) != nullptr;
-  std::ostream& out = console ? GetOutputStream() : GetErrorStream();
-  out << "\nSummary (real time; memset rows are the machine's limit for the same bytes)\n"
-      << summary << std::flush;
+  load_end_ = LoadAverage();
+  const SummaryTable table = Table();
+  if (table.rows.empty()) return;
+  std::ostream& out = GetErrorStream();
+  out << "\nSummary (real time; vs memset: the median over that of a memset of the same bytes, "
+         "by one thread)\n"
+      << FormatText(table);
+  for (const SummaryRow& row : table.rows)
+    if (!row.baseline && row.error.empty() && !row.vs_memset)
+      out << row.name << ": no ratio, " << row.no_ratio << "\n";
+  if (const std::string warning = NoiseWarning(table); !warning.empty()) out << "\n" << warning;
+  out << std::flush;
 }
 
 }  // namespace combobench::bench

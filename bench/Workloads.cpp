@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -52,13 +53,21 @@ void Time(benchmark::State& state, const SuiteEntry& entry, std::optional<std::s
     state.SkipWithError(("wrong output: " + *verdict).c_str());
     return;
   }
+  // Read around the measured loop, never inside it: for the result file's ns per combination.
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     benchmark::DoNotOptimize(entry.pass());
     // The lists are never read; make the compiler assume they are, after every pass.
     benchmark::ClobberMemory();
   }
+  const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
   state.SetItemsProcessed(state.iterations() * CombinationCount);
   state.SetBytesProcessed(state.iterations() * std::int64_t(entry.bytes));
+  // For the result file: per pass, what the summary shows.
+  if (state.iterations() > 0)
+    state.counters["ns_per_comb"] =
+        elapsed.count() / (double(state.iterations()) * CombinationCount);
+  state.counters["bytes_per_pass"] = double(entry.bytes);
 }
 
 }  // namespace
@@ -126,21 +135,29 @@ const TCombinationList& Reference() {
 }
 
 template <class List>
-SuiteEntry StrategyEntry(const std::string& name, std::function<void(List&)> fill) {
-  return Workload(std::string(ListTraits<List>::Name) + "/" + name, SuiteList<List>(),
-                  Reference<List>(), [fill] {
-                    fill(SuiteList<List>());
-                    return std::int64_t{CombinationCount};
-                  });
+SuiteEntry StrategyEntry(const std::string& name, std::function<void(List&)> fill, int threads) {
+  SuiteEntry entry = Workload(std::string(ListTraits<List>::Name) + "/" + name, SuiteList<List>(),
+                              Reference<List>(), [fill] {
+                                fill(SuiteList<List>());
+                                return std::int64_t{CombinationCount};
+                              });
+  entry.threads = threads;
+  return entry;
 }
-template SuiteEntry StrategyEntry(const std::string&, std::function<void(TDataList&)>);
-template SuiteEntry StrategyEntry(const std::string&, std::function<void(TCombinationList&)>);
+template SuiteEntry StrategyEntry(const std::string&, std::function<void(TDataList&)>, int);
+template SuiteEntry StrategyEntry(const std::string&, std::function<void(TCombinationList&)>, int);
 
 namespace {
 
 template <class List>
-SuiteEntry TableEntry(const std::string& name, StrategyFill<List> fill, VectorPath path) {
-  return StrategyEntry<List>(name, [fill, path](List& list) { fill(list, {path, Helper()}); });
+SuiteEntry TableEntry(const std::string& name, StrategyFill<List> fill, VectorPath path,
+                      int threads) {
+  return StrategyEntry<List>(
+      name,
+      [fill, path](List& list) {
+        fill(list, {path, Helper()});
+      },
+      threads);
 }
 
 }  // namespace
@@ -165,7 +182,8 @@ std::vector<SuiteEntry> SuiteEntries() {
       std::string name = strategy.name;
       if (strategy.has_vector_paths) name += std::string("/") + Name(path);
       entries.push_back(
-          std::visit([&](auto fill) { return TableEntry(name, fill, path); }, strategy.fill));
+          std::visit([&](auto fill) { return TableEntry(name, fill, path, strategy.threads); },
+                     strategy.fill));
     }
   }
   entries.push_back(Baseline(sizeof(TDataList)));

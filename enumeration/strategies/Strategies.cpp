@@ -23,11 +23,11 @@ void GosperFill(TDataList& list, const StrategyContext&) { GosperMasks(list); }
 
 std::span<const Strategy> Strategies() {
   static const Strategy table[] = {
-      {"GosperMasks", &GosperFill, false},
-      {"PairTableMasks", &PairTableFill<TDataList>, true},
-      {"PairTableTuples", &PairTableFill<TCombinationList>, true},
-      {"TwoThreadMasks", &TwoThreadFill<TDataList>, true},
-      {"TwoThreadTuples", &TwoThreadFill<TCombinationList>, true},
+      {"GosperMasks", &GosperFill, false, 1},
+      {"PairTableMasks", &PairTableFill<TDataList>, true, 1},
+      {"PairTableTuples", &PairTableFill<TCombinationList>, true, 1},
+      {"TwoThreadMasks", &TwoThreadFill<TDataList>, true, 2},
+      {"TwoThreadTuples", &TwoThreadFill<TCombinationList>, true, 2},
   };
   return table;
 }

@@ -126,9 +126,10 @@ TEST(RunSuite, AFaultyPassIsReportedAndTheSuiteFails) {
     const std::string output = ::testing::internal::GetCapturedStdout();
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1) << c.fault << " on " << c.entry;
-    EXPECT_THAT(output, ::testing::ContainsRegex("faulty +ERROR: wrong output: [0-9]+ of 1107568 "
+    EXPECT_THAT(errors, ::testing::ContainsRegex("faulty +ERROR: wrong output: [0-9]+ of 1107568 "
                                                  "entries differ"))
         << c.fault << " on " << c.entry;
+    EXPECT_THAT(output, ::testing::Not(HasSubstr("Summary"))) << "the summary goes to stderr";
     EXPECT_THAT(errors, HasSubstr("a benchmark failed")) << c.fault << " on " << c.entry;
   }
 }

@@ -3,14 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace combobench::bench {
 namespace {
 
+using ::testing::HasSubstr;
+using ::testing::Not;
 using Run = benchmark::BenchmarkReporter::Run;
 
 // Shows nothing of its own.
@@ -27,6 +29,7 @@ Run Make(const std::string& name, double value, const char* aggregate = nullptr)
   run.time_unit = benchmark::kMicrosecond;
   run.iterations = 1;
   run.real_accumulated_time = value;
+  run.repetitions = 4;
   if (aggregate != nullptr) {
     run.run_type = Run::RT_Aggregate;
     run.aggregate_name = aggregate;
@@ -34,38 +37,124 @@ Run Make(const std::string& name, double value, const char* aggregate = nullptr)
   return run;
 }
 
-// The summary's rows, one string each, after the header.
-std::vector<std::string> Rows(const std::string& summary) {
-  std::istringstream lines(summary);
-  std::vector<std::string> rows;
-  std::string line;
-  std::getline(lines, line);  // header
-  while (std::getline(lines, line)) rows.push_back(line);
-  return rows;
-}
-
 TEST(SummaryReporter, RanksEachListByMedianWithItsCvAndRatioToTheSameSizeMemset) {
   SummaryReporter reporter(std::make_unique<Silent>(), {{"masks/slow", 8'860'544, false},
-                                                        {"masks/fast", 8'860'544, false},
+                                                        {"masks/fast", 8'860'544, false, 2},
                                                         {"tuples/single", 6'645'408, false},
                                                         {"masks/filtered", 8'860'544, false},
                                                         {"memset/8860544", 8'860'544, true}});
   reporter.ReportRuns({Make("masks/slow", 300e-6), Make("masks/slow", 400e-6, "median"),
-                       Make("masks/slow", 0.25, "cv")});
+                       Make("masks/slow", 40e-6, "stddev"), Make("masks/slow", 0.25, "cv")});
   reporter.ReportRuns({Make("masks/fast", 100e-6, "median"), Make("masks/fast", 0.02, "cv")});
   // Without repetitions: no median, no cv, and no memset of its size to hold it against.
   reporter.ReportRuns({Make("tuples/single", 1107.568e-6)});
-  reporter.ReportRuns(
-      {Make("memset/8860544", 200e-6, "median"), Make("memset/8860544", 0.05, "cv")});
+  reporter.ReportRuns({Make("memset/8860544", 200e-6, "median"),
+                       Make("memset/8860544", 10e-6, "stddev"),
+                       Make("memset/8860544", 0.05, "cv")});
 
-  const std::vector<std::string> rows = Rows(reporter.Summary());
-  ASSERT_EQ(rows.size(), 4u) << reporter.Summary();
-  // masks first (the first list named), fastest first; the filtered one has no row.
-  EXPECT_THAT(rows[0], ::testing::MatchesRegex("masks/fast +100\\.0 +0\\.090 .* 2\\.0 +0\\.50x"));
-  EXPECT_THAT(rows[1], ::testing::MatchesRegex("masks/slow +400\\.0 +0\\.361 .* 25\\.0 +2\\.00x"));
-  EXPECT_THAT(rows[2], ::testing::MatchesRegex("tuples/single +1107\\.6 +1\\.000 .* -"));
-  EXPECT_THAT(rows[3], ::testing::MatchesRegex("memset/8860544 +200\\.0 +0\\.181 .* 5\\.0"));
+  const SummaryTable table = reporter.Table();
+  ASSERT_EQ(table.rows.size(), 4u) << reporter.Summary();
+  // masks first (the first list named), fastest first, baseline unranked; the filtered one has
+  // no row.
+  const SummaryRow &fast = table.rows[0], &slow = table.rows[1], &single = table.rows[2],
+                   &memset = table.rows[3];
+  EXPECT_EQ(fast.name, "masks/fast");
+  EXPECT_EQ(fast.rank, 1);
+  EXPECT_EQ(fast.threads, 2);
+  EXPECT_DOUBLE_EQ(*fast.vs_memset, 0.5);
+  EXPECT_FALSE(fast.vs_memset_error) << "no stddev, no uncertainty";
+  EXPECT_EQ(slow.name, "masks/slow");
+  EXPECT_EQ(slow.rank, 2);
+  EXPECT_DOUBLE_EQ(*slow.vs_memset, 2.0);
+  EXPECT_DOUBLE_EQ(*slow.cv, 0.25);
+  // Both medians' standard errors (1.2533 stddev / sqrt(n), n = 4 repetitions), relative, added
+  // in quadrature.
+  EXPECT_NEAR(*slow.vs_memset_error, 2.0 * std::hypot(1.2533 * 40 / 2 / 400, 1.2533 * 10 / 2 / 200),
+              1e-9);
+  EXPECT_EQ(memset.name, "memset/8860544");
+  EXPECT_EQ(memset.rank, 0);
+  EXPECT_EQ(single.name, "tuples/single");
+  EXPECT_NEAR(single.median_ns, 1107568, 1e-3);
+  EXPECT_FALSE(single.cv);
+  EXPECT_EQ(single.no_ratio, "memset/6645408 was not measured");
+
+  EXPECT_THAT(
+      reporter.Summary(),
+      ::testing::ContainsRegex("\nmasks/slow +400\\.0 +0\\.361 .* 25\\.0 +2\\.00x ± 0\\.14\n"));
   EXPECT_FALSE(reporter.AnyErrors());
+}
+
+// A table of fixed rows: one steady, one noisy, one preempted, one that failed.
+SummaryTable Fixed() {
+  SummaryTable table;
+  table.load_start = 0.5;
+  table.load_end = 7.25;
+  table.cpus = 2;
+  SummaryRow steady;
+  steady.name = "masks/steady";
+  steady.list = "masks";
+  steady.bytes = 8'860'544;
+  steady.rank = 1;
+  steady.median_ns = 1107568;
+  steady.cv = 0.01;
+  steady.real_per_cpu = 1.0;
+  steady.vs_memset = 1.37;
+  steady.vs_memset_error = 0.08;
+  SummaryRow noisy = steady;
+  noisy.name = "masks/noisy";
+  noisy.cv = 0.2;
+  SummaryRow preempted = steady;
+  preempted.name = "masks/preempted";
+  preempted.real_per_cpu = 2.0;
+  SummaryRow waiting = preempted;  // two threads: the timing thread waits for the helper
+  waiting.name = "masks/two-threads";
+  waiting.threads = 2;
+  SummaryRow failed;
+  failed.name = "masks/failed";
+  failed.list = "masks";
+  failed.bytes = 8'860'544;
+  failed.error = "wrong output: 3 of 1107568";
+  table.rows = {steady, noisy, preempted, waiting, failed};
+  return table;
+}
+
+TEST(SummaryTable, NamesEachUnreliableRowWithTheLoadAndWhatToDo) {
+  const std::string warning = NoiseWarning(Fixed());
+  EXPECT_THAT(warning, HasSubstr("  masks/noisy: cv 20.0 %\n"));
+  EXPECT_THAT(warning, HasSubstr("  masks/preempted: real time 2.00x its CPU time\n"));
+  EXPECT_THAT(warning, Not(HasSubstr("masks/steady")));
+  EXPECT_THAT(warning, Not(HasSubstr("two-threads")));
+  EXPECT_THAT(warning, HasSubstr("Load average 0.50 at the start and 7.25 at the end"));
+  EXPECT_THAT(warning, HasSubstr("Close other programs"));
+
+  SummaryTable quiet = Fixed();
+  quiet.rows.resize(1);
+  EXPECT_EQ(NoiseWarning(quiet), "");
+}
+
+TEST(SummaryTable, ExportsCarryEveryColumnTheRatioAndItsUncertainty) {
+  const SummaryTable table = Fixed();
+  const std::string json = FormatJson(table);
+  EXPECT_THAT(json, HasSubstr("\"load_average\": {\"start\": 0.50, \"end\": 7.25, \"cpus\": 2}"));
+  EXPECT_THAT(json,
+              HasSubstr("{\"name\": \"masks/steady\", \"list\": \"masks\", \"bytes\": 8860544, "
+                        "\"baseline\": false, \"threads\": 1, \"rank\": 1, "
+                        "\"us_per_pass\": 1107.568, \"ns_per_comb\": 1.0000, "
+                        "\"mcomb_per_s\": 1000.0, \"gb_per_s\": 8.000, \"cv\": 0.0100, "
+                        "\"real_per_cpu\": 1.000, \"vs_memset\": 1.370, "
+                        "\"vs_memset_error\": 0.080}"));
+  EXPECT_THAT(json, HasSubstr("\"error\": \"wrong output: 3 of 1107568\"}"));
+
+  const std::string csv = FormatCsv(table);
+  EXPECT_THAT(csv, ::testing::StartsWith("name,list,bytes,baseline,threads,rank,us_per_pass,"));
+  EXPECT_THAT(csv, HasSubstr("\nmasks/steady,masks,8860544,false,1,1,1107.568,1.0000,1000.0,8.000,"
+                             "0.0100,1.000,1.370,0.080,\n"));
+  EXPECT_THAT(csv, HasSubstr("\nmasks/failed,masks,8860544,false,1,0,,,,,,,,,wrong output: 3 of "
+                             "1107568\n"));
+
+  const std::string md = FormatMarkdown(table);
+  EXPECT_THAT(md, HasSubstr("| 1 | `masks/steady` | 1107.6 | 1.000 | 8.00 | 1.0 | 1.37x ± 0.08 |"));
+  EXPECT_THAT(md, HasSubstr("Load average 0.50 at the start, 7.25 at the end, on 2 logical CPUs."));
 }
 
 }  // namespace

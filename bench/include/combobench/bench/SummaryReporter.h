@@ -4,8 +4,11 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "combobench/bench/SummaryTable.h"
 
 namespace combobench::bench {
 
@@ -14,14 +17,14 @@ struct SummaryInput {
   std::string name;
   std::size_t bytes;
   bool baseline;
+  int threads = 1;
 };
 
 // Passes everything on to Google Benchmark's own display reporter (console, JSON or CSV, as
-// --benchmark_format says) and, when it has finished, prints one line per workload: median time
-// per pass, ns per combination, combinations and bytes per second, the coefficient of variation
-// of the repetitions and the ratio to the memset baseline of the same byte count. The summary
-// goes to standard output under the console format and to standard error otherwise, so that
-// JSON or CSV output stays machine-readable.
+// --benchmark_format says, on standard output) and gathers what the summary needs: per
+// benchmark the median, spread and CPU time of the repetitions, or its error. When the run has
+// finished it prints the summary table and, where figures are unreliable, a warning, on
+// standard error, so that standard output carries only what was asked for.
 class SummaryReporter final : public benchmark::BenchmarkReporter {
  public:
   SummaryReporter(std::unique_ptr<benchmark::BenchmarkReporter> display,
@@ -31,7 +34,9 @@ class SummaryReporter final : public benchmark::BenchmarkReporter {
   void ReportRuns(const std::vector<Run>& runs) override;
   void Finalize() override;
 
-  // One line per input that has a figure, in the inputs' order; empty when none has.
+  // The rows of every input that has a figure or an error, ranked per list.
+  SummaryTable Table() const;
+  // The table for the terminal; empty when no row has anything.
   std::string Summary() const;
   // Whether any benchmark reported an error, a failed verification among them.
   bool AnyErrors() const { return !errors_.empty(); }
@@ -39,7 +44,9 @@ class SummaryReporter final : public benchmark::BenchmarkReporter {
  private:
   struct Figure {
     double median_ns = 0;  // per pass, real time
-    double cv = -1;        // coefficient of variation of the repetitions; -1 without them
+    double cpu_ns = 0;     // per pass, CPU time of the timing thread
+    std::optional<double> stddev_ns, cv;
+    int repetitions = 1;
     bool from_median = false;
   };
 
@@ -47,6 +54,7 @@ class SummaryReporter final : public benchmark::BenchmarkReporter {
   std::vector<SummaryInput> inputs_;
   std::map<std::string, Figure> figures_;
   std::map<std::string, std::string> errors_;
+  std::optional<double> load_start_, load_end_;
 };
 
 }  // namespace combobench::bench

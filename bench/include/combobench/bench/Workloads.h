@@ -25,6 +25,8 @@ struct SuiteEntry {
   std::span<const std::byte> expected;
   // Whether this is a memset baseline rather than a workload.
   bool baseline = false;
+  // Threads that write the list.
+  int threads = 1;
 };
 
 // An entry whose pass writes `list` and returns the count it reports, which must be
@@ -49,7 +51,7 @@ TCombinationList& TupleList();
 // A strategy writing the suite's list of its kind (MaskList or TupleList), named
 // "masks/<name>" or "tuples/<name>"; defined for TDataList and TCombinationList.
 template <class List>
-SuiteEntry StrategyEntry(const std::string& name, std::function<void(List&)> fill);
+SuiteEntry StrategyEntry(const std::string& name, std::function<void(List&)> fill, int threads = 1);
 
 // The vector paths the suite registers: only Portable where the environment variable
 // COMBOBENCH_PORTABLE holds a true setting (IsTrueSetting), every path the processor runs

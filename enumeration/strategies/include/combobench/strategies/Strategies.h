@@ -25,6 +25,7 @@ struct Strategy {
   const char* name;  // the suite's "<list>/<name>[/<path>]"
   std::variant<StrategyFill<TDataList>, StrategyFill<TCombinationList>> fill;
   bool has_vector_paths;  // registered and tested once per path the processor runs
+  int threads;            // that write the list: 1, or 2 with the helper
 };
 
 // Every strategy, in the order the suite lists them. Adding one is a file of its own and a row

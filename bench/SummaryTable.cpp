@@ -1,0 +1,190 @@
+#include "combobench/bench/SummaryTable.h"
+
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+#include "combobench/enumeration/Combination.h"
+
+namespace combobench::bench {
+namespace {
+
+constexpr int NameWidth = 34;
+
+// Fixed notation in the "C" locale, whatever the user's: these are files and terminals.
+std::string Fixed(double value, int decimals) {
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text << std::fixed << std::setprecision(decimals) << value;
+  return text.str();
+}
+
+std::string Ratio(const SummaryRow& row) {
+  if (!row.vs_memset) return {};
+  std::string text = Fixed(*row.vs_memset, 2) + "x";
+  if (row.vs_memset_error) text += " ± " + Fixed(*row.vs_memset_error, 2);
+  return text;
+}
+
+std::string Optional(const std::optional<double>& value, double scale, int decimals) {
+  return value ? Fixed(*value * scale, decimals) : "";
+}
+
+std::string JsonString(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) {
+      quoted += ' ';
+      continue;
+    }
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string JsonNumber(const std::optional<double>& value, int decimals) {
+  return value ? Fixed(*value, decimals) : "null";
+}
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+bool HasFigure(const SummaryRow& row) { return row.error.empty(); }
+
+}  // namespace
+
+double NanosecondsPerCombination(const SummaryRow& row) { return row.median_ns / CombinationCount; }
+double CombinationsPerSecond(const SummaryRow& row) {
+  return CombinationCount * 1e9 / row.median_ns;
+}
+double BytesPerSecond(const SummaryRow& row) { return double(row.bytes) * 1e9 / row.median_ns; }
+
+std::string FormatText(const SummaryTable& table) {
+  std::ostringstream text;
+  text << std::left << std::setw(NameWidth) << "median of the repetitions" << std::right
+       << std::setw(12) << "us/pass" << std::setw(10) << "ns/comb" << std::setw(10) << "Mcomb/s"
+       << std::setw(9) << "GB/s" << std::setw(7) << "cv %" << std::setw(18) << "vs memset"
+       << "\n";
+  for (const SummaryRow& row : table.rows) {
+    text << std::left << std::setw(NameWidth) << row.name << std::right;
+    if (!HasFigure(row)) {
+      text << " ERROR: " << row.error << "\n";
+      continue;
+    }
+    text << std::setw(12) << Fixed(row.median_ns / 1000, 1) << std::setw(10)
+         << Fixed(NanosecondsPerCombination(row), 3) << std::setw(10)
+         << Fixed(CombinationsPerSecond(row) / 1e6, 0) << std::setw(9)
+         << Fixed(BytesPerSecond(row) / 1e9, 2) << std::setw(7)
+         << (row.cv ? Fixed(*row.cv * 100, 1) : "-") << std::setw(18)
+         << (row.baseline    ? ""
+             : row.vs_memset ? Ratio(row)
+                             : "-")
+         << "\n";
+  }
+  return text.str();
+}
+
+std::string FormatJson(const SummaryTable& table) {
+  std::ostringstream json;
+  json << "{\n  \"load_average\": {\"start\": " << JsonNumber(table.load_start, 2)
+       << ", \"end\": " << JsonNumber(table.load_end, 2) << ", \"cpus\": " << table.cpus
+       << "},\n  \"rows\": [";
+  const char* separator = "\n";
+  for (const SummaryRow& row : table.rows) {
+    json << separator << "    {\"name\": " << JsonString(row.name)
+         << ", \"list\": " << JsonString(row.list) << ", \"bytes\": " << row.bytes
+         << ", \"baseline\": " << (row.baseline ? "true" : "false")
+         << ", \"threads\": " << row.threads << ", \"rank\": " << row.rank;
+    if (HasFigure(row)) {
+      json << ", \"us_per_pass\": " << Fixed(row.median_ns / 1000, 3)
+           << ", \"ns_per_comb\": " << Fixed(NanosecondsPerCombination(row), 4)
+           << ", \"mcomb_per_s\": " << Fixed(CombinationsPerSecond(row) / 1e6, 1)
+           << ", \"gb_per_s\": " << Fixed(BytesPerSecond(row) / 1e9, 3)
+           << ", \"cv\": " << JsonNumber(row.cv, 4)
+           << ", \"real_per_cpu\": " << JsonNumber(row.real_per_cpu, 3)
+           << ", \"vs_memset\": " << JsonNumber(row.vs_memset, 3)
+           << ", \"vs_memset_error\": " << JsonNumber(row.vs_memset_error, 3);
+      if (!row.no_ratio.empty()) json << ", \"no_ratio\": " << JsonString(row.no_ratio);
+    } else {
+      json << ", \"error\": " << JsonString(row.error);
+    }
+    json << "}";
+    separator = ",\n";
+  }
+  json << "\n  ]\n}\n";
+  return json.str();
+}
+
+std::string FormatCsv(const SummaryTable& table) {
+  std::string csv =
+      "name,list,bytes,baseline,threads,rank,us_per_pass,ns_per_comb,mcomb_per_s,gb_per_s,cv,"
+      "real_per_cpu,vs_memset,vs_memset_error,error\n";
+  for (const SummaryRow& row : table.rows) {
+    csv += CsvField(row.name) + "," + row.list + "," + std::to_string(row.bytes) + "," +
+           (row.baseline ? "true" : "false") + "," + std::to_string(row.threads) + "," +
+           std::to_string(row.rank) + ",";
+    if (HasFigure(row)) {
+      csv += Fixed(row.median_ns / 1000, 3) + "," + Fixed(NanosecondsPerCombination(row), 4) + "," +
+             Fixed(CombinationsPerSecond(row) / 1e6, 1) + "," +
+             Fixed(BytesPerSecond(row) / 1e9, 3) + "," + Optional(row.cv, 1, 4) + "," +
+             Optional(row.real_per_cpu, 1, 3) + "," + Optional(row.vs_memset, 1, 3) + "," +
+             Optional(row.vs_memset_error, 1, 3) + ",\n";
+    } else {
+      csv += ",,,,,,,," + CsvField(row.error) + "\n";
+    }
+  }
+  return csv;
+}
+
+std::string FormatMarkdown(const SummaryTable& table) {
+  std::string md =
+      "| # | benchmark | us/pass | ns/comb | GB/s | cv % | vs memset |\n"
+      "|---:|---|---:|---:|---:|---:|---:|\n";
+  for (const SummaryRow& row : table.rows) {
+    md += "| " + (row.rank > 0 ? std::to_string(row.rank) : std::string()) + " | `" + row.name +
+          "` | ";
+    if (!HasFigure(row)) {
+      md += "error: " + row.error + " | | | | |\n";
+      continue;
+    }
+    md += Fixed(row.median_ns / 1000, 1) + " | " + Fixed(NanosecondsPerCombination(row), 3) +
+          " | " + Fixed(BytesPerSecond(row) / 1e9, 2) + " | " + Optional(row.cv, 100, 1) + " | " +
+          (row.baseline ? std::string("baseline") : Ratio(row)) + " |\n";
+  }
+  if (table.load_start)
+    md += "\nLoad average " + Fixed(*table.load_start, 2) + " at the start, " +
+          Optional(table.load_end, 1, 2) + " at the end, on " + std::to_string(table.cpus) +
+          " logical CPUs.\n";
+  return md;
+}
+
+std::string NoiseWarning(const SummaryTable& table) {
+  std::string rows;
+  for (const SummaryRow& row : table.rows) {
+    if (!HasFigure(row)) continue;
+    std::string why;
+    if (row.cv && *row.cv > NoisyCv) why = "cv " + Fixed(*row.cv * 100, 1) + " %";
+    if (row.threads == 1 && row.real_per_cpu && *row.real_per_cpu > PreemptedRatio) {
+      if (!why.empty()) why += ", ";
+      why += "real time " + Fixed(*row.real_per_cpu, 2) + "x its CPU time";
+    }
+    if (!why.empty()) rows += "  " + row.name + ": " + why + "\n";
+  }
+  if (rows.empty()) return {};
+  std::string text = "Warning: these figures are unreliable; the machine was busy.\n" + rows;
+  if (table.load_start)
+    text += "Load average " + Fixed(*table.load_start, 2) + " at the start and " +
+            Optional(table.load_end, 1, 2) + " at the end, on " + std::to_string(table.cpus) +
+            " logical CPUs.\n";
+  text +=
+      "Close other programs, raise --benchmark_repetitions, or pin the suite to a quiet core "
+      "(taskset -c 1 ...), and compare ratios within one run.\n";
+  return text;
+}
+
+}  // namespace combobench::bench

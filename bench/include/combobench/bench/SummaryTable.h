@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace combobench::bench {
+
+// Above this coefficient of variation a row's figure is called unreliable.
+inline constexpr double NoisyCv = 0.05;
+// A single-thread row whose real time exceeds its CPU time by this factor lost the processor.
+inline constexpr double PreemptedRatio = 1.25;
+
+// One benchmark's line of the summary.
+struct SummaryRow {
+  std::string name;          // "<list>/<strategy>[/<path>]"
+  std::string list;          // the name up to its first '/'
+  std::size_t bytes = 0;     // written per pass
+  bool baseline = false;     // a memset of the same bytes
+  int threads = 1;           // threads that write the list
+  int rank = 0;              // 1 for the fastest of its list; 0 for a baseline or an error
+  std::string error;         // why there is no figure; empty when there is one
+  double median_ns = 0;      // per pass, real time, median of the repetitions
+  std::optional<double> cv;  // of the repetitions; none without repetitions
+  std::optional<double> real_per_cpu;  // median real time over median CPU time
+  // Median over the same-size memset's median, and its uncertainty (one standard error, from
+  // both medians' spread); none for a baseline, or where a figure is missing (`no_ratio` says
+  // why).
+  std::optional<double> vs_memset, vs_memset_error;
+  std::string no_ratio;
+};
+
+// What the summary says of one run.
+struct SummaryTable {
+  std::vector<SummaryRow> rows;  // ranked within each list, lists in the order first named
+  std::optional<double> load_start, load_end;  // one-minute load average
+  int cpus = 0;                                // logical processors online
+};
+
+double NanosecondsPerCombination(const SummaryRow& row);
+double CombinationsPerSecond(const SummaryRow& row);
+double BytesPerSecond(const SummaryRow& row);
+
+// The table for a terminal: aligned columns, the ratio as "1.37x ± 0.08".
+std::string FormatText(const SummaryTable& table);
+// The same as an object {"load_average": ..., "rows": [...]}, one member per column.
+std::string FormatJson(const SummaryTable& table);
+// A header line and one line per row, every column.
+std::string FormatCsv(const SummaryTable& table);
+// A Markdown table, ready to paste into an issue or a README.
+std::string FormatMarkdown(const SummaryTable& table);
+
+// One line per row whose figure is unreliable (cv above NoisyCv, or a single-thread row whose
+// real time is PreemptedRatio times its CPU time), with the load around the run and what to do;
+// empty when every row is steady.
+std::string NoiseWarning(const SummaryTable& table);
+
+}  // namespace combobench::bench
