@@ -10,6 +10,21 @@ set(expected masks/EnumAllValues tuples/EnumAllTuples words/EnumAllWords memset/
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
 
+if(MODE STREQUAL "script")
+  # scripts/bench.sh as the README shows it, from another folder: standard output must be the
+  # JSON alone, the build's output on standard error, the relative path taken from there.
+  execute_process(
+    COMMAND bash ${SCRIPT} --benchmark_format=json --benchmark_filter=memset/6645408
+            --benchmark_min_time=0.001 --benchmark_repetitions=2 --benchmark_out=here.json
+    WORKING_DIRECTORY ${OUT}
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 600)
+  string(JSON count ERROR_VARIABLE not_json LENGTH "${output}" benchmarks)
+  if(NOT status EQUAL 0 OR not_json OR NOT EXISTS "${OUT}/here.json")
+    message(FATAL_ERROR "scripts/bench.sh: ${status}, ${not_json}:\n${output}\n${errors}")
+  endif()
+  return()
+endif()
+
 if(MODE STREQUAL "filtered")
   # A filter that names no baseline still gets the memset its workloads are held against (and
   # only that one); the console shows aggregates only; CSV and Markdown carry the ratios.
