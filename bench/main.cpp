@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "combobench/bench/MachineContext.h"
 #include "combobench/bench/Suite.h"
 #include "combobench/bench/Workloads.h"
 #include "combobench/platform/Thread.h"
@@ -23,10 +24,19 @@ std::string RaisePriority() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace combobench;
+  for (const auto& [key, value] : bench::MachineContext()) benchmark::AddCustomContext(key, value);
   benchmark::AddCustomContext("combobench_build_type", COMBOBENCH_BUILD_TYPE);
+  benchmark::AddCustomContext("combobench_build_flags", COMBOBENCH_BUILD_FLAGS);
+  benchmark::AddCustomContext("combobench_commit", COMBOBENCH_COMMIT);
+  std::string paths;
+  for (VectorPath path : bench::SuitePaths()) {
+    if (!paths.empty()) paths += ", ";
+    paths += Name(path);
+  }
+  benchmark::AddCustomContext("combobench_vector_paths", paths);
   benchmark::AddCustomContext("combobench_thread_priority", RaisePriority());
-  const int status =
-      combobench::bench::RunSuite({argv, argv + argc}, combobench::bench::SuiteEntries());
+  const int status = bench::RunSuite({argv, argv + argc}, bench::SuiteEntries());
   benchmark::Shutdown();
   return status;
 }
