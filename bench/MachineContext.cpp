@@ -39,7 +39,10 @@ std::string Caches() {
     if (!index.path().filename().string().starts_with("index")) continue;
     const std::string type = FirstLine(index.path() / "type");
     const std::string kind = type == "Data" ? "d" : type == "Instruction" ? "i" : "";
-    caches["L" + FirstLine(index.path() / "level") + kind] = FirstLine(index.path() / "size");
+    std::string name = "L";
+    name += FirstLine(index.path() / "level");
+    name += kind;
+    caches[name] = FirstLine(index.path() / "size");
   }
   if (caches.empty()) {
     const std::pair<const char*, int> levels[] = {{"L1d", _SC_LEVEL1_DCACHE_SIZE},
