@@ -41,7 +41,7 @@ SuiteEntry Baseline(std::size_t bytes) {
             std::memset(BaselineBytes(bytes), 0, bytes);
             return std::int64_t(bytes);
           },
-          {},
+          {BaselineBytes(bytes), bytes},
           {},
           true};
 }
@@ -73,7 +73,6 @@ void Time(benchmark::State& state, const SuiteEntry& entry, std::optional<std::s
 }  // namespace
 
 std::string Check(const SuiteEntry& entry) {
-  if (entry.baseline) return {};
   // A new pattern for every check, so that no check can pass on what an earlier one left.
   static std::uint8_t round = 0;
   ++round;
@@ -81,6 +80,9 @@ std::string Check(const SuiteEntry& entry) {
     entry.output[i] = std::byte(0x80 | ((i + 37u * round) & 0x7F));
 
   const std::int64_t count = entry.pass();
+  // A baseline has nothing to check, but its pages are now touched, as every workload's are
+  // before it is timed.
+  if (entry.baseline) return {};
   if (count != CombinationCount)
     return "reported " + std::to_string(count) + " combinations, not " +
            std::to_string(CombinationCount);

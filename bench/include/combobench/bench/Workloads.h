@@ -19,8 +19,8 @@ struct SuiteEntry {
   std::size_t bytes;
   // One pass; returns the count of combinations it reports (or written bytes for a baseline).
   std::function<std::int64_t()> pass;
-  // The list a pass writes and what it must hold afterwards, byte for byte; both empty for a
-  // baseline, which has nothing to check.
+  // The list a pass writes and what it must hold afterwards, byte for byte; nothing expected of a
+  // baseline.
   std::span<std::byte> output;
   std::span<const std::byte> expected;
   // Whether this is a memset baseline rather than a workload.
@@ -41,7 +41,8 @@ SuiteEntry Workload(std::string name, List& list, const List& reference,
 // Fills the entry's list with a pattern that no correct pass leaves in any entry (every byte has
 // its top bit set, which no mask's highest byte, word or tuple number has) and that differs from
 // one call to the next, runs one pass, and checks the count and the whole list. Returns what is
-// wrong, empty when the pass was right.
+// wrong, empty when the pass was right (always, for a baseline: it is only run once, so that its
+// first timed pass does not pay for touching its pages).
 std::string Check(const SuiteEntry& entry);
 
 // The lists the suite's mask and tuple strategies fill (the window's mask run fills its own).
