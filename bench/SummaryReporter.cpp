@@ -23,10 +23,12 @@ std::optional<double> LoadAverage() {
 
 std::string ListOf(const std::string& name) { return name.substr(0, name.find('/')); }
 
-// The standard error of a median of n normal samples, relative to the median.
-std::optional<double> RelativeError(double median, const std::optional<double>& stddev, int n) {
-  if (!stddev || n < 2 || median <= 0) return std::nullopt;
-  return 1.2533 * *stddev / std::sqrt(double(n)) / median;
+// The standard error of a median of n samples, relative to the median: 1.2533 sigma / sqrt(n)
+// for normal samples, with sigma estimated robustly as 1.4826 times the median absolute
+// deviation, so that one repetition hit by a page fault does not swamp it.
+std::optional<double> RelativeError(double median, const std::optional<double>& mad, int n) {
+  if (!mad || n < 2 || median <= 0) return std::nullopt;
+  return 1.2533 * 1.4826 * *mad / std::sqrt(double(n)) / median;
 }
 
 }  // namespace
@@ -55,8 +57,8 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
         figure.median_ns = Nanoseconds(run.GetAdjustedRealTime(), run.time_unit);
         figure.cpu_ns = Nanoseconds(run.GetAdjustedCPUTime(), run.time_unit);
         figure.from_median = true;
-      } else if (run.aggregate_name == "stddev") {
-        figure.stddev_ns = Nanoseconds(run.GetAdjustedRealTime(), run.time_unit);
+      } else if (run.aggregate_name == "mad") {
+        figure.mad_ns = Nanoseconds(run.GetAdjustedRealTime(), run.time_unit);
       } else if (run.aggregate_name == "cv") {
         figure.cv = run.real_accumulated_time;  // a ratio, not a time
       }
@@ -112,8 +114,8 @@ SummaryTable SummaryReporter::Table() const {
         } else {
           const Figure& memset = *b->second;
           row.vs_memset = figure.median_ns / memset.median_ns;
-          const auto ours = RelativeError(figure.median_ns, figure.stddev_ns, figure.repetitions);
-          const auto theirs = RelativeError(memset.median_ns, memset.stddev_ns, memset.repetitions);
+          const auto ours = RelativeError(figure.median_ns, figure.mad_ns, figure.repetitions);
+          const auto theirs = RelativeError(memset.median_ns, memset.mad_ns, memset.repetitions);
           if (ours && theirs)
             row.vs_memset_error = *row.vs_memset * std::hypot(*ours, *theirs);
           else

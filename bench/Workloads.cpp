@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -44,6 +45,22 @@ SuiteEntry Baseline(std::size_t bytes) {
           {BaselineBytes(bytes), bytes},
           {},
           true};
+}
+
+// The median absolute deviation of the repetitions: their spread, robust to the odd repetition
+// that a page fault or a preemption made many times slower, which the standard deviation is not.
+double MedianAbsoluteDeviation(const std::vector<double>& values) {
+  if (values.empty()) return 0;
+  const auto median = [](std::vector<double> v) {
+    const auto middle = v.begin() + std::ptrdiff_t(v.size() / 2);
+    std::nth_element(v.begin(), middle, v.end());
+    if (v.size() % 2 == 1) return *middle;
+    return (*middle + *std::max_element(v.begin(), middle)) / 2;
+  };
+  const double center = median(values);
+  std::vector<double> deviations;
+  for (double value : values) deviations.push_back(std::abs(value - center));
+  return median(deviations);
 }
 
 void Time(benchmark::State& state, const SuiteEntry& entry, std::optional<std::string>& verdict) {
@@ -200,7 +217,8 @@ void RegisterSuite(const std::vector<SuiteEntry>& entries) {
         entry.name.c_str(),
         [entry, verdict](benchmark::State& state) { Time(state, entry, *verdict); })
         ->UseRealTime()
-        ->Unit(benchmark::kMicrosecond);
+        ->Unit(benchmark::kMicrosecond)
+        ->ComputeStatistics("mad", MedianAbsoluteDeviation);
   }
 }
 

@@ -25,6 +25,25 @@ if(MODE STREQUAL "script")
   return()
 endif()
 
+if(MODE STREQUAL "compare")
+  # scripts/compare.sh on two small fixed result files: compare.py's median change and U test,
+  # and the ratios to memset side by side with their uncertainty.
+  execute_process(
+    COMMAND bash ${COMPARE} ${FIXTURES}/old.json ${FIXTURES}/new.json
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 600)
+  set(lines
+    "masks/EnumAllValues/real_time_pvalue +0\\.0765"
+    "masks/EnumAllValues/real_time_median +-0\\.2683 +-0\\.2683 +410 +300"
+    "- old: `[^`]*old.json` \\(Fixture CPU, aaaaaaaaaaaa, 2026-12-01"
+    "\\| `masks/EnumAllValues` \\| 4\\.10x ± 0\\.11 \\| 3\\.00x ± 0\\.00 \\| -26\\.8 % ± 1\\.9 \\|")
+  foreach(line IN LISTS lines)
+    if(NOT status EQUAL 0 OR NOT output MATCHES "${line}")
+      message(FATAL_ERROR "scripts/compare.sh (${status}): no line like ${line}:\n${output}\n${errors}")
+    endif()
+  endforeach()
+  return()
+endif()
+
 if(MODE STREQUAL "filtered")
   # A filter that names no baseline still gets the memset its workloads are held against (and
   # only that one); the console shows aggregates only; CSV and Markdown carry the ratios.

@@ -44,12 +44,12 @@ TEST(SummaryReporter, RanksEachListByMedianWithItsCvAndRatioToTheSameSizeMemset)
                                                         {"masks/filtered", 8'860'544, false},
                                                         {"memset/8860544", 8'860'544, true}});
   reporter.ReportRuns({Make("masks/slow", 300e-6), Make("masks/slow", 400e-6, "median"),
-                       Make("masks/slow", 40e-6, "stddev"), Make("masks/slow", 0.25, "cv")});
+                       Make("masks/slow", 40e-6, "mad"), Make("masks/slow", 0.25, "cv")});
   reporter.ReportRuns({Make("masks/fast", 100e-6, "median"), Make("masks/fast", 0.02, "cv")});
   // Without repetitions: no median, no cv, and no memset of its size to hold it against.
   reporter.ReportRuns({Make("tuples/single", 1107.568e-6)});
   reporter.ReportRuns({Make("memset/8860544", 200e-6, "median"),
-                       Make("memset/8860544", 10e-6, "stddev"),
+                       Make("memset/8860544", 10e-6, "mad"),
                        Make("memset/8860544", 0.05, "cv")});
 
   const SummaryTable table = reporter.Table();
@@ -62,15 +62,15 @@ TEST(SummaryReporter, RanksEachListByMedianWithItsCvAndRatioToTheSameSizeMemset)
   EXPECT_EQ(fast.rank, 1);
   EXPECT_EQ(fast.threads, 2);
   EXPECT_DOUBLE_EQ(*fast.vs_memset, 0.5);
-  EXPECT_FALSE(fast.vs_memset_error) << "no stddev, no uncertainty";
+  EXPECT_FALSE(fast.vs_memset_error) << "no spread, no uncertainty";
   EXPECT_EQ(slow.name, "masks/slow");
   EXPECT_EQ(slow.rank, 2);
   EXPECT_DOUBLE_EQ(*slow.vs_memset, 2.0);
   EXPECT_DOUBLE_EQ(*slow.cv, 0.25);
-  // Both medians' standard errors (1.2533 stddev / sqrt(n), n = 4 repetitions), relative, added
-  // in quadrature.
-  EXPECT_NEAR(*slow.vs_memset_error, 2.0 * std::hypot(1.2533 * 40 / 2 / 400, 1.2533 * 10 / 2 / 200),
-              1e-9);
+  // Both medians' standard errors (1.2533 x 1.4826 MAD / sqrt(n), n = 4 repetitions), relative,
+  // added in quadrature.
+  const double k = 1.2533 * 1.4826 / 2;
+  EXPECT_NEAR(*slow.vs_memset_error, 2.0 * std::hypot(k * 40 / 400, k * 10 / 200), 1e-9);
   EXPECT_EQ(memset.name, "memset/8860544");
   EXPECT_EQ(memset.rank, 0);
   EXPECT_EQ(single.name, "tuples/single");
@@ -80,7 +80,7 @@ TEST(SummaryReporter, RanksEachListByMedianWithItsCvAndRatioToTheSameSizeMemset)
 
   EXPECT_THAT(
       reporter.Summary(),
-      ::testing::ContainsRegex("\nmasks/slow +400\\.0 +0\\.361 .* 25\\.0 +2\\.00x ± 0\\.14\n"));
+      ::testing::ContainsRegex("\nmasks/slow +400\\.0 +0\\.361 .* 25\\.0 +2\\.00x ± 0\\.21\n"));
   EXPECT_FALSE(reporter.AnyErrors());
 }
 

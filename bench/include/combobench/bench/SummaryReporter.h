@@ -45,7 +45,7 @@ class SummaryReporter final : public benchmark::BenchmarkReporter {
   struct Figure {
     double median_ns = 0;  // per pass, real time
     double cpu_ns = 0;     // per pass, CPU time of the timing thread
-    std::optional<double> stddev_ns, cv;
+    std::optional<double> mad_ns, cv;  // median absolute deviation; coefficient of variation
     int repetitions = 1;
     bool from_median = false;
   };

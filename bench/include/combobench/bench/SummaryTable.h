@@ -24,9 +24,10 @@ struct SummaryRow {
   double median_ns = 0;      // per pass, real time, median of the repetitions
   std::optional<double> cv;  // of the repetitions; none without repetitions
   std::optional<double> real_per_cpu;  // median real time over median CPU time
-  // Median over the same-size memset's median, and its uncertainty (one standard error, from
-  // both medians' spread); none for a baseline, or where a figure is missing (`no_ratio` says
-  // why).
+  // Median over the same-size memset's median, and its uncertainty: one standard error, from
+  // both medians' standard errors, each 1.2533 x 1.4826 x the median absolute deviation of the
+  // repetitions / sqrt(repetitions), added in quadrature. None for a baseline, or where a
+  // figure is missing (`no_ratio` says why).
   std::optional<double> vs_memset, vs_memset_error;
   std::string no_ratio;
 };
