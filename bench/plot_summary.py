@@ -1,87 +1,95 @@
 #!/usr/bin/env python3
-"""Draws the suite's summary from its Google Benchmark JSON: ns per combination per strategy,
-one panel per list kind, with the memset of the same byte count drawn across."""
+"""Draws the suite's results from its Google Benchmark JSON (--benchmark_out with every
+repetition): per list, each benchmark's time as a ratio to the memset of the same bytes in the
+same run, on one common log axis for every panel, so panels compare. A bar is the median of the
+repetitions; the points are the repetitions themselves (each over the memset's median), so the
+spread shows. The title names the machine the file was measured on."""
 
 import argparse
 import json
 import pathlib
+import statistics
 
 import matplotlib
 
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
+import matplotlib.ticker  # noqa: E402
 
-COMBINATIONS = 1_107_568
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 # Which memset holds each list kind: masks and words are 8 bytes per combination, tuples 6.
 BASELINE = {"masks": "memset/8860544", "words": "memset/8860544", "tuples": "memset/6645408"}
 
 
-def medians(report):
-    """Median real time per pass in ns, by benchmark name; single runs stand in for medians."""
-    result, singles = {}, {}
+def repetitions(report):
+    """Real time per pass in ns of every repetition, by benchmark name."""
+    result = {}
     for run in report["benchmarks"]:
-        if run.get("error_occurred"):
+        if run.get("error_occurred") or run.get("run_type") == "aggregate":
             continue
         name = run["run_name"].removesuffix("/real_time")
-        ns = run["real_time"] * UNIT_NS[run["time_unit"]]
-        if run.get("run_type") == "aggregate":
-            if run.get("aggregate_name") == "median":
-                result[name] = ns
-        else:
-            singles.setdefault(name, ns)
-    return {**singles, **result}
+        result.setdefault(name, []).append(run["real_time"] * UNIT_NS[run["time_unit"]])
+    return result
 
 
-def cpu_name():
-    try:
-        for line in pathlib.Path("/proc/cpuinfo").read_text().splitlines():
-            if line.startswith("model name"):
-                return line.split(":", 1)[1].strip()
-    except OSError:
-        pass
-    return "unknown CPU"
+def title(context):
+    machine = context.get("combobench_cpu_model") or context.get("host_name", "unknown machine")
+    cpus = context.get("combobench_logical_cpus") or context.get("num_cpus", "?")
+    return (f"combobench on {machine}, {cpus} logical CPUs, "
+            f"{context.get('combobench_build_type', '?')} build, "
+            f"commit {context.get('combobench_commit', 'unknown')}, {context.get('date', '')[:10]}")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("json", type=pathlib.Path, help="the suite's --benchmark_out file")
     parser.add_argument("png", type=pathlib.Path, help="where to write the chart")
-    parser.add_argument("--cpu", default=cpu_name(), help="processor named in the title")
     args = parser.parse_args()
 
     report = json.loads(args.json.read_text())
-    times = medians(report)
-    kinds = [k for k in ("masks", "tuples", "words") if any(n.startswith(k + "/") for n in times)]
+    times = repetitions(report)
+    kinds = [k for k in ("masks", "tuples", "words")
+             if any(n.startswith(k + "/") for n in times) and BASELINE[k] in times]
     if not kinds:
-        raise SystemExit(f"{args.json}: no benchmark of the suite in it")
+        raise SystemExit(f"{args.json}: no benchmark of the suite with its memset in it")
 
     heights = [sum(n.startswith(k + "/") for n in times) for k in kinds]
-    figure, axes = plt.subplots(len(kinds), 1, figsize=(9, 1.2 + 0.45 * sum(heights) + len(kinds)),
-                                gridspec_kw={"height_ratios": heights}, squeeze=False)
+    lowest, highest = 1.0, 1.0
+    figure, axes = plt.subplots(len(kinds), 1, sharex=True, squeeze=False,
+                                figsize=(10, 1.6 + 0.42 * sum(heights) + 0.6 * len(kinds)),
+                                gridspec_kw={"height_ratios": heights})
     for axis, kind in zip(axes[:, 0], kinds):
-        rows = sorted((ns / COMBINATIONS, n.split("/", 1)[1]) for n, ns in times.items()
-                      if n.startswith(kind + "/"))
-        values = [v for v, _ in rows]
-        bars = axis.barh([label for _, label in rows], values, color="#4c72b0")
-        axis.bar_label(bars, labels=[f"{v:.3f}" for v in values], padding=3, fontsize=8)
+        memset = statistics.median(times[BASELINE[kind]])
+        rows = sorted(((statistics.median(t) / memset, [v / memset for v in t], n.split("/", 1)[1])
+                       for n, t in times.items() if n.startswith(kind + "/")))
+        labels = [label for _, _, label in rows]
+        axis.barh(labels, [median for median, _, _ in rows], color="#4c72b0", alpha=0.55,
+                  label="median of the repetitions")
+        for y, (median, points, _) in enumerate(rows):
+            axis.scatter(points, [y] * len(points), s=9, color="#1f2f4f", zorder=3,
+                         label="one repetition" if y == 0 else None)
+            # Right of the last point, so that it hides none.
+            axis.annotate(f"{median:.2f}x", (max(points + [median]), y), xytext=(6, -3),
+                          textcoords="offset points", fontsize=8)
+        axis.axvline(1.0, color="#c44e52", linestyle="--", label=f"{BASELINE[kind]} (1.0x)")
         axis.invert_yaxis()
         axis.set_xscale("log")
+        lowest = min([lowest, 1.0] + [min(p) for _, p, _ in rows])
+        highest = max([highest, 1.0] + [max(p) for _, p, _ in rows])
         axis.set_title(f"{kind} ({'6' if kind == 'tuples' else '8'} bytes per combination)",
                        fontsize=10, loc="left")
-        lowest = min(values)
-        if BASELINE[kind] in times:
-            limit = times[BASELINE[kind]] / COMBINATIONS
-            axis.axvline(limit, color="#c44e52", linestyle="--",
-                         label=f"{BASELINE[kind]}: {limit:.3f}")
-            axis.legend(loc="lower right", fontsize=8)
-            lowest = min(lowest, limit)
-        axis.set_xlim(lowest * 0.7, max(values) * 1.6)
-    axes[-1, 0].set_xlabel("ns per combination, median (log scale; lower is faster)")
-    context = report.get("context", {})
-    figure.suptitle(f"combobench strategies on {args.cpu}, {context.get('num_cpus', '?')} CPUs, "
-                    f"{context.get('combobench_build_type', '?')} build", fontsize=11)
-    figure.tight_layout()
+        axis.grid(axis="x", which="both", alpha=0.25)
+    # One axis for every panel, so that they compare.
+    axes[-1, 0].set_xlim(lowest * 0.7, highest * 1.8)
+    axes[-1, 0].set_xlabel("time / median time of a memset of the same bytes, by one thread "
+                           "(log scale; lower is faster)")
+    axes[-1, 0].xaxis.set_major_formatter(matplotlib.ticker.FuncFormatter(lambda x, _: f"{x:g}x"))
+    handles, names = axes[0, 0].get_legend_handles_labels()
+    # One legend for every panel, below the plots: clear of the data.
+    figure.legend(handles, [n.replace(BASELINE[kinds[0]], "memset of the same bytes") for n in names],
+                  loc="lower center", ncol=3, fontsize=8, frameon=False)
+    figure.suptitle(title(report.get("context", {})), fontsize=10)
+    figure.tight_layout(rect=(0, 0.05, 1, 1))
     figure.savefig(args.png, dpi=110)
     print(f"wrote {args.png}")
 

@@ -44,6 +44,22 @@ if(MODE STREQUAL "compare")
   return()
 endif()
 
+if(MODE STREQUAL "chart")
+  # The chart from a saved result file, titled from the file's machine, not this one's.
+  execute_process(
+    COMMAND bash ${CHART} --from ${FIXTURES}/new.json --out ${OUT}/chart.png
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 600)
+  file(SIZE "${OUT}/chart.png" size)
+  if(NOT status EQUAL 0 OR size LESS 10000)
+    message(FATAL_ERROR "scripts/chart.sh (${status}):\n${output}\n${errors}")
+  endif()
+  file(READ "${OUT}/chart.png" signature LIMIT 4 HEX)
+  if(NOT signature STREQUAL "89504e47")
+    message(FATAL_ERROR "chart.png is not a PNG file")
+  endif()
+  return()
+endif()
+
 if(MODE STREQUAL "filtered")
   # A filter that names no baseline still gets the memset its workloads are held against (and
   # only that one); the console shows aggregates only; CSV and Markdown carry the ratios.
