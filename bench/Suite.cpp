@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include <system_error>
 
 #include "combobench/bench/Arguments.h"
+#include "combobench/bench/Progress.h"
 #include "combobench/bench/ResultFile.h"
 #include "combobench/bench/SummaryReporter.h"
 
@@ -62,6 +64,17 @@ std::string WithBaselines(const std::string& filter, const std::vector<SuiteEntr
     }
   if (missing.empty()) return filter;
   return "(" + filter + ")|^memset/(" + missing + ")/";
+}
+
+// How many of the entries the filter selects, as Google Benchmark matches them.
+std::size_t Selected(const std::string& filter, const std::vector<SuiteEntry>& entries) {
+  const bool negative = filter.starts_with('-');
+  const std::string pattern = negative ? filter.substr(1) : filter;
+  if (pattern.empty() || pattern == "all") return negative ? 0 : entries.size();
+  const std::regex selects(pattern, std::regex::extended | std::regex::nosubs);
+  return std::size_t(std::count_if(entries.begin(), entries.end(), [&](const SuiteEntry& entry) {
+    return std::regex_search(entry.name + "/real_time", selects) != negative;
+  }));
 }
 
 // Writes the summary table where --combobench_summary_out says, in its format.
@@ -118,7 +131,13 @@ int RunSuite(const std::vector<std::string>& args, const std::vector<SuiteEntry>
   for (const SuiteEntry& entry : entries)
     inputs.push_back({entry.name, entry.bytes, entry.baseline, entry.threads});
   SummaryReporter reporter(DisplayReporter(full), std::move(inputs));
-  const std::size_t measured = benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::size_t measured = 0;
+  {
+    Progress progress(static_cast<int>(Selected(benchmark::GetBenchmarkFilter(), entries)) *
+                          std::stoi(FlagValue(full, "benchmark_repetitions").value_or("1")),
+                      std::stod(FlagValue(full, "benchmark_min_time").value_or("0.5")));
+    measured = benchmark::RunSpecifiedBenchmarks(&reporter);
+  }
 
   if (measured == 0)
     return Fail(

@@ -8,6 +8,8 @@
 #include <iostream>
 #include <limits>
 
+#include "combobench/bench/Progress.h"
+
 namespace combobench::bench {
 namespace {
 
@@ -43,6 +45,7 @@ bool SummaryReporter::ReportContext(const Context& context) {
 }
 
 void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
+  if (Progress* progress = Progress::Current()) progress->Clear();
   display_->ReportRuns(runs);
   for (const Run& run : runs) {
     const std::string name = run.run_name.function_name;
@@ -145,6 +148,7 @@ std::string SummaryReporter::Summary() const {
 }
 
 void SummaryReporter::Finalize() {
+  if (Progress* progress = Progress::Current()) progress->Clear();
   display_->Finalize();
   load_end_ = LoadAverage();
   const SummaryTable table = Table();

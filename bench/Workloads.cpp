@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "combobench/bench/Arguments.h"
+#include "combobench/bench/Progress.h"
 #include "combobench/bench/ReferenceLists.h"
 #include "combobench/enumeration/MaskEnumerator.h"
 #include "combobench/enumeration/TupleEnumerator.h"
@@ -78,6 +79,7 @@ void Time(benchmark::State& state, const SuiteEntry& entry, std::optional<std::s
     benchmark::ClobberMemory();
   }
   const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+  if (Progress* progress = Progress::Current()) progress->Timed(entry.name, elapsed.count() * 1e-9);
   state.SetItemsProcessed(state.iterations() * CombinationCount);
   state.SetBytesProcessed(state.iterations() * std::int64_t(entry.bytes));
   // For the result file: per pass, what the summary shows.

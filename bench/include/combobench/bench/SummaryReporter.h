@@ -43,8 +43,8 @@ class SummaryReporter final : public benchmark::BenchmarkReporter {
 
  private:
   struct Figure {
-    double median_ns = 0;  // per pass, real time
-    double cpu_ns = 0;     // per pass, CPU time of the timing thread
+    double median_ns = 0;              // per pass, real time
+    double cpu_ns = 0;                 // per pass, CPU time of the timing thread
     std::optional<double> mad_ns, cv;  // median absolute deviation; coefficient of variation
     int repetitions = 1;
     bool from_median = false;
