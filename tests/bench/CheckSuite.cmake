@@ -154,7 +154,7 @@ execute_process(
 if(NOT status EQUAL 0 OR errors MATCHES "ERROR")
   message(FATAL_ERROR "the run failed (${status}):\n${output}\n${errors}")
 endif()
-if(NOT errors MATCHES "\n\\[[0-9]+/[0-9]+\\] [a-z]+/" OR output MATCHES "\\[[0-9]+/[0-9]+\\]")
+if(NOT errors MATCHES "(^|\n)\\[[0-9]+/[0-9]+\\] [a-z]+/" OR output MATCHES "\\[[0-9]+/[0-9]+\\]")
   message(FATAL_ERROR "no progress line on standard error, or one on standard output:\n${errors}")
 endif()
 string(JSON stdout_count ERROR_VARIABLE not_json LENGTH "${output}" benchmarks)
