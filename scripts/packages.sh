@@ -3,7 +3,7 @@ build_packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
 # What the tests use beyond the build: a virtual display and a window manager to drive the real
 # window, and locale sources to build a locale the machine lacks.
 test_packages=(xvfb openbox xdotool x11-utils locales python3 libbenchmark-tools python3-numpy
-  python3-scipy python3-matplotlib)
+  python3-scipy python3-matplotlib dpkg-dev)
 # A font with the full-width comma of the result messages.
 run_packages=(fonts-droid-fallback)
 # The Windows cross build and what runs its tests: mingw-w64, Wine, GoogleTest's sources, and a
