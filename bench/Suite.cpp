@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -39,6 +40,31 @@ std::unique_ptr<benchmark::BenchmarkReporter> DisplayReporter(
                                        : color == "true" || color == "yes" || color == "1";
   return std::make_unique<benchmark::ConsoleReporter>(
       colored ? benchmark::ConsoleReporter::OO_Color : benchmark::ConsoleReporter::OO_None);
+}
+
+// --help: the suite's own flags and settings, then Google Benchmark's.
+void PrintHelp() {
+  std::fputs(
+      "combobench-bench: times the window's three enumerators and faster strategies for the same\n"
+      "lists against memset of the same bytes, checking every output before timing it.\n"
+      "\n"
+      "The suite's own flags:\n"
+      "  --combobench_summary_out=FILE      also write the summary table (every column, the\n"
+      "                                     ratio to memset and its uncertainty, the ranking)\n"
+      "  --combobench_summary_format=json|csv|md   its format (default json)\n"
+      "\n"
+      "Defaults, which the command line overrides: --benchmark_repetitions=10\n"
+      "  --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true\n"
+      "\n"
+      "Environment: COMBOBENCH_PORTABLE=1 (or true, yes, on) registers only the portable path of\n"
+      "the strategies with vector variants.\n"
+      "\n"
+      "Standard output carries the table (or --benchmark_format=json|csv); progress, the summary\n"
+      "and warnings go to standard error.\n"
+      "\n"
+      "Google Benchmark's flags:\n",
+      stdout);
+  benchmark::PrintDefaultHelp();
 }
 
 int Fail(const std::string& sentence) {
@@ -122,7 +148,7 @@ int RunSuite(const std::vector<std::string>& args, const std::vector<SuiteEntry>
   for (std::string& arg : full) argv.push_back(arg.data());
   int argc = static_cast<int>(argv.size());
   argv.push_back(nullptr);
-  benchmark::Initialize(&argc, argv.data());
+  benchmark::Initialize(&argc, argv.data(), PrintHelp);
   if (benchmark::ReportUnrecognizedArguments(argc, argv.data())) return 1;
 
   benchmark::ClearRegisteredBenchmarks();

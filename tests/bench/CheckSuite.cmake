@@ -141,6 +141,14 @@ if(MODE STREQUAL "list")
       message(FATAL_ERROR "${name} is not registered; registered:\n${output}")
     endif()
   endforeach()
+  # --help names the suite's own flags and setting beside Google Benchmark's.
+  execute_process(COMMAND ${PROGRAM} --help RESULT_VARIABLE status OUTPUT_VARIABLE help)
+  foreach(word --combobench_summary_out --combobench_summary_format COMBOBENCH_PORTABLE
+               --benchmark_filter)
+    if(NOT status EQUAL 0 OR NOT help MATCHES "${word}")
+      message(FATAL_ERROR "--help (${status}) does not name ${word}:\n${help}")
+    endif()
+  endforeach()
   return()
 endif()
 
