@@ -10,6 +10,8 @@
 #include <optional>
 
 #include <cstdlib>
+#include <stdexcept>
+#include <string_view>
 #include <variant>
 
 #include "combobench/bench/Arguments.h"
@@ -185,6 +187,12 @@ SuiteEntry TableEntry(const std::string& name, StrategyFill<List> fill, VectorPa
 
 std::vector<VectorPath> SuitePaths() {
   if (IsTrueSetting(std::getenv("COMBOBENCH_PORTABLE"))) return {VectorPath::Portable};
+  if (const char* only = std::getenv("COMBOBENCH_VECTOR_PATH"); only != nullptr && *only != '\0') {
+    for (VectorPath path : SupportedPaths())
+      if (std::string_view(Name(path)) == only) return {path};
+    throw std::invalid_argument(std::string("COMBOBENCH_VECTOR_PATH=") + only +
+                                " names no path this processor runs");
+  }
   return SupportedPaths();
 }
 
@@ -197,11 +205,11 @@ std::vector<SuiteEntry> SuiteEntries() {
                [] { return std::int64_t{EnumAllWords()}; }),
   };
   for (const Strategy& strategy : Strategies()) {
-    const std::vector<VectorPath> paths =
-        strategy.has_vector_paths ? SuitePaths() : std::vector{VectorPath::Portable};
-    for (VectorPath path : paths) {
+    const bool named = strategy.paths.size() > 1;
+    for (VectorPath path : RunnablePaths(strategy)) {
+      if (named && !std::ranges::count(SuitePaths(), path)) continue;
       std::string name = strategy.name;
-      if (strategy.has_vector_paths) name += std::string("/") + Name(path);
+      if (named) name += std::string("/") + Name(path);
       entries.push_back(
           std::visit([&](auto fill) { return TableEntry(name, fill, path, strategy.threads); },
                      strategy.fill));

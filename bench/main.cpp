@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <exception>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,7 @@ std::string RaisePriority() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   using namespace combobench;
   for (const auto& [key, value] : bench::MachineContext()) benchmark::AddCustomContext(key, value);
   benchmark::AddCustomContext("combobench_build_type", COMBOBENCH_BUILD_TYPE);
@@ -39,4 +41,8 @@ int main(int argc, char** argv) {
   const int status = bench::RunSuite({argv, argv + argc}, bench::SuiteEntries());
   benchmark::Shutdown();
   return status;
+} catch (const std::exception& error) {
+  // A setting the suite cannot work with, say: one sentence, never an abort.
+  std::cerr << "combobench-bench: " << error.what() << ".\n";
+  return 1;
 }

@@ -16,6 +16,14 @@ bool Supported(VectorPath path) {
 #else
       return false;
 #endif
+    case VectorPath::Avx512:
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+      // Byte shuffles and masked stores on 512-bit registers need BW and VL beside F.
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+             __builtin_cpu_supports("avx512vl");
+#else
+      return false;
+#endif
   }
   return false;  // a value outside the enumeration
 }
@@ -28,14 +36,12 @@ void RequireSupported(VectorPath path) {
 
 std::vector<VectorPath> SupportedPaths() {
   std::vector<VectorPath> paths;
-  for (VectorPath path : {VectorPath::Portable, VectorPath::Avx2})
+  for (VectorPath path : {VectorPath::Portable, VectorPath::Avx2, VectorPath::Avx512})
     if (Supported(path)) paths.push_back(path);
   return paths;
 }
 
-VectorPath BestVectorPath() {
-  return Supported(VectorPath::Avx2) ? VectorPath::Avx2 : VectorPath::Portable;
-}
+VectorPath BestVectorPath() { return SupportedPaths().back(); }
 
 const char* Name(VectorPath path) {
   switch (path) {
@@ -43,6 +49,8 @@ const char* Name(VectorPath path) {
       return "portable";
     case VectorPath::Avx2:
       return "avx2";
+    case VectorPath::Avx512:
+      return "avx512";
   }
   return "unknown";
 }

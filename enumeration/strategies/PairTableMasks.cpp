@@ -9,7 +9,7 @@ namespace combobench {
 namespace {
 
 constexpr auto PairCount = Binomial(32, 2);  // pairs below bit 32
-constexpr int Overread = 4;                  // a vector load past the last pair reads zeros
+constexpr int Overread = 8;                  // a 512-bit load past the last pair reads zeros
 
 // Every two-bit mask in ascending order: the pairs below bit b are the first C(b, 2).
 alignas(64) constexpr auto Pairs = [] {
@@ -49,7 +49,7 @@ void FillPortable(TDataList& list, Split from, Split to) {
             });
 }
 
-#if COMBOBENCH_HAS_AVX2
+#if COMBOBENCH_HAS_X86_VECTORS
 COMBOBENCH_TARGET_AVX2 void FillAvx2(TDataList& list, Split from, Split to) {
   FillRange(
       list, from, to,
@@ -72,12 +72,35 @@ COMBOBENCH_TARGET_AVX2 void FillAvx2(TDataList& list, Split from, Split to) {
         }
       });
 }
+
+COMBOBENCH_TARGET_AVX512 void FillAvx512(TDataList& list, Split from, Split to) {
+  FillRange(list, from, to,
+            [](std::uint64_t* out, std::uint64_t prefix, std::size_t count,
+               const std::uint64_t* limit) COMBOBENCH_TARGET_AVX512 {
+              const __m512i high = _mm512_set1_epi64(static_cast<long long>(prefix));
+              std::size_t k = 0;
+              for (; k + 8 <= count; k += 8)
+                _mm512_storeu_si512(out + k, _mm512_or_si512(high, _mm512_load_si512(&Pairs[k])));
+              if (k == count) return;
+              // The run's tail: a whole block where it may spill into the next run (which
+              // overwrites it), a masked store of exactly the rest at the end of the range.
+              const __m512i last = _mm512_or_si512(high, _mm512_load_si512(&Pairs[k]));
+              if (out + k + 8 <= limit) {
+                _mm512_storeu_si512(out + k, last);
+              } else {
+                const auto rest = static_cast<__mmask8>((1u << (count - k)) - 1);
+                _mm512_mask_storeu_epi64(out + k, rest, last);
+              }
+            });
+}
 #endif
 
 }  // namespace
 
 void PairTableRange(TDataList& list, Split from, Split to, VectorPath path) {
-  Dispatch(path, &FillPortable, COMBOBENCH_AVX2_ONLY(&FillAvx2), list, from, to);
+  const Variants<TDataList&, Split, Split> variants = {
+      &FillPortable, COMBOBENCH_X86_ONLY(&FillAvx2), COMBOBENCH_X86_ONLY(&FillAvx512)};
+  Dispatch(path, variants, list, from, to);
 }
 
 }  // namespace combobench

@@ -82,7 +82,7 @@ void FillPortable(TCombinationList& list, Split from, Split to) {
             });
 }
 
-#if COMBOBENCH_HAS_AVX2
+#if COMBOBENCH_HAS_X86_VECTORS
 COMBOBENCH_TARGET_AVX2 void FillAvx2(TCombinationList& list, Split from, Split to) {
   // Byte j of the 96-byte pattern (16 records) is head byte j % 6, or zero for the last two.
   // The head is broadcast to every 32-bit lane, so head byte r sits at index r of each lane.
@@ -112,12 +112,56 @@ COMBOBENCH_TARGET_AVX2 void FillAvx2(TCombinationList& list, Split from, Split t
                 }
             });
 }
+
+COMBOBENCH_TARGET_AVX512 void FillAvx512(TCombinationList& list, Split from, Split to) {
+  // The 192-byte pattern (32 records) in three registers, built as the AVX2 path builds its 96:
+  // byte shuffles work within 128-bit lanes, each of which holds the head four times.
+  alignas(64) std::uint8_t shuffles[3][64];
+  for (int j = 0; j < 192; ++j)
+    shuffles[j / 64][j % 64] = j % 6 < 4 ? std::uint8_t(j % 6) : std::uint8_t(0x80);
+  const __m512i shuffle[3] = {_mm512_load_si512(shuffles[0]), _mm512_load_si512(shuffles[1]),
+                              _mm512_load_si512(shuffles[2])};
+
+  FillRange(list, from, to,
+            [&shuffle](std::uint8_t* out, const std::uint8_t* tails, std::uint32_t head,
+                       std::size_t size, const std::uint8_t* limit) COMBOBENCH_TARGET_AVX512 {
+              const __m512i heads = _mm512_set1_epi32(static_cast<int>(head));
+              const __m512i pattern[3] = {_mm512_shuffle_epi8(heads, shuffle[0]),
+                                          _mm512_shuffle_epi8(heads, shuffle[1]),
+                                          _mm512_shuffle_epi8(heads, shuffle[2])};
+              const auto store = [&](std::size_t at, int i) COMBOBENCH_TARGET_AVX512 {
+                _mm512_storeu_si512(out + at,
+                                    _mm512_or_si512(_mm512_loadu_si512(tails + at), pattern[i]));
+              };
+              // Whole blocks, the three stores written out so that no optimiser has to unroll.
+              std::size_t at = 0;
+              for (; at + 192 <= size; at += 192) {
+                store(at, 0);
+                store(at + 64, 1);
+                store(at + 128, 2);
+              }
+              // The rest: whole stores may spill into the next run, which overwrites them; at
+              // the end of the range a masked store writes exactly what is left.
+              for (int i = 0; at < size; ++i, at += 64) {
+                if (out + at + 64 <= limit) {
+                  store(at, i);
+                  continue;
+                }
+                const __mmask64 rest = (__mmask64{1} << (size - at)) - 1;
+                _mm512_mask_storeu_epi8(
+                    out + at, rest, _mm512_or_si512(_mm512_loadu_si512(tails + at), pattern[i]));
+                return;
+              }
+            });
+}
 #endif
 
 }  // namespace
 
 void PairTableRange(TCombinationList& list, Split from, Split to, VectorPath path) {
-  Dispatch(path, &FillPortable, COMBOBENCH_AVX2_ONLY(&FillAvx2), list, from, to);
+  const Variants<TCombinationList&, Split, Split> variants = {
+      &FillPortable, COMBOBENCH_X86_ONLY(&FillAvx2), COMBOBENCH_X86_ONLY(&FillAvx512)};
+  Dispatch(path, variants, list, from, to);
 }
 
 }  // namespace combobench

@@ -19,17 +19,27 @@ void TwoThreadFill(List& list, const StrategyContext& context) {
 
 void GosperFill(TDataList& list, const StrategyContext&) { GosperMasks(list); }
 
+constexpr VectorPath PortableOnly[] = {VectorPath::Portable};
+constexpr VectorPath AllPaths[] = {VectorPath::Portable, VectorPath::Avx2, VectorPath::Avx512};
+
 }  // namespace
 
 std::span<const Strategy> Strategies() {
   static const Strategy table[] = {
-      {"GosperMasks", &GosperFill, false, 1},
-      {"PairTableMasks", &PairTableFill<TDataList>, true, 1},
-      {"PairTableTuples", &PairTableFill<TCombinationList>, true, 1},
-      {"TwoThreadMasks", &TwoThreadFill<TDataList>, true, 2},
-      {"TwoThreadTuples", &TwoThreadFill<TCombinationList>, true, 2},
+      {"GosperMasks", &GosperFill, PortableOnly, 1},
+      {"PairTableMasks", &PairTableFill<TDataList>, AllPaths, 1},
+      {"PairTableTuples", &PairTableFill<TCombinationList>, AllPaths, 1},
+      {"TwoThreadMasks", &TwoThreadFill<TDataList>, AllPaths, 2},
+      {"TwoThreadTuples", &TwoThreadFill<TCombinationList>, AllPaths, 2},
   };
   return table;
+}
+
+std::vector<VectorPath> RunnablePaths(const Strategy& strategy) {
+  std::vector<VectorPath> paths;
+  for (VectorPath path : strategy.paths)
+    if (Supported(path)) paths.push_back(path);
+  return paths;
 }
 
 }  // namespace combobench

@@ -150,8 +150,14 @@ TEST(SuitePaths, OnlyATrueSettingForcesThePortablePath) {
   {
     support::ScopedEnvironment forced("COMBOBENCH_PORTABLE", "1");
     for (const SuiteEntry& entry : SuiteEntries())
-      EXPECT_EQ(entry.name.find("/avx2"), std::string::npos) << entry.name;
+      EXPECT_EQ(entry.name.find("/avx"), std::string::npos) << entry.name;
   }
+  for (VectorPath path : SupportedPaths()) {
+    support::ScopedEnvironment only("COMBOBENCH_VECTOR_PATH", Name(path));
+    EXPECT_EQ(SuitePaths(), std::vector{path}) << Name(path);
+  }
+  support::ScopedEnvironment bogus("COMBOBENCH_VECTOR_PATH", "sse9");
+  EXPECT_THROW(SuitePaths(), std::invalid_argument);
 }
 
 TEST(RunSuite, MeasuringNothingFails) {

@@ -49,8 +49,7 @@ TEST(SummaryReporter, RanksEachListByMedianWithItsCvAndRatioToTheSameSizeMemset)
   // Without repetitions: no median, no cv, and no memset of its size to hold it against.
   reporter.ReportRuns({Make("tuples/single", 1107.568e-6)});
   reporter.ReportRuns({Make("memset/8860544", 200e-6, "median"),
-                       Make("memset/8860544", 10e-6, "mad"),
-                       Make("memset/8860544", 0.05, "cv")});
+                       Make("memset/8860544", 10e-6, "mad"), Make("memset/8860544", 0.05, "cv")});
 
   const SummaryTable table = reporter.Table();
   ASSERT_EQ(table.rows.size(), 4u) << reporter.Summary();

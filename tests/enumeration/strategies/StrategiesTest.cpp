@@ -46,9 +46,7 @@ class StrategiesTest : public ::testing::Test {
     }
   }
 
-  static std::vector<VectorPath> Paths(const Strategy& strategy) {
-    return strategy.has_vector_paths ? SupportedPaths() : std::vector{VectorPath::Portable};
-  }
+  static std::vector<VectorPath> Paths(const Strategy& strategy) { return RunnablePaths(strategy); }
 
   static std::unique_ptr<TDataList> masks;
   static std::unique_ptr<TCombinationList> tuples;
@@ -81,7 +79,7 @@ TEST_F(StrategiesTest, AnUnsupportedPathThrowsOnTheCallerAndWritesNothing) {
   HelperThread helper;
   const auto unsupported = static_cast<VectorPath>(99);
   for (const Strategy& strategy : Strategies()) {
-    if (!strategy.has_vector_paths) continue;
+    if (strategy.paths.size() < 2) continue;
     std::visit(
         [&]<class L>(void (*fill)(L&, const StrategyContext&)) {
           auto list = std::make_unique<L>();

@@ -55,8 +55,10 @@ template <class List>
 SuiteEntry StrategyEntry(const std::string& name, std::function<void(List&)> fill, int threads = 1);
 
 // The vector paths the suite registers: only Portable where the environment variable
-// COMBOBENCH_PORTABLE holds a true setting (IsTrueSetting), every path the processor runs
-// otherwise.
+// COMBOBENCH_PORTABLE holds a true setting (IsTrueSetting); only the one COMBOBENCH_VECTOR_PATH
+// names ("portable", "avx2", "avx512"), to hold a faster machine to a slower path; every path
+// the processor runs otherwise. Throws std::invalid_argument where COMBOBENCH_VECTOR_PATH names
+// a path the processor cannot run.
 std::vector<VectorPath> SuitePaths();
 
 // The three workloads of the window, on the same functions and lists; every faster strategy of

@@ -5,9 +5,9 @@
 namespace combobench {
 
 // Which code a strategy with vector variants runs, in order of preference.
-enum class VectorPath { Portable, Avx2 };
+enum class VectorPath { Portable, Avx2, Avx512 };
 
-// Avx2 where the processor has it, Portable otherwise.
+// The last path the processor can run: Avx512 (F, BW and VL), Avx2, or Portable.
 VectorPath BestVectorPath();
 
 // Every path the processor can run, Portable first.
@@ -18,7 +18,8 @@ bool Supported(VectorPath path);
 // Throws std::invalid_argument unless the processor can run `path`.
 void RequireSupported(VectorPath path);
 
-// The path's name as the suite's benchmark names carry it ("portable", "avx2"); "unknown" for a
+// The path's name as the suite's benchmark names carry it ("portable", "avx2", "avx512");
+// "unknown" for a
 // value outside the enumeration.
 const char* Name(VectorPath path);
 

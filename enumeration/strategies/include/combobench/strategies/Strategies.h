@@ -2,6 +2,7 @@
 
 #include <span>
 #include <variant>
+#include <vector>
 
 #include "combobench/common/HelperThread.h"
 #include "combobench/common/VectorPath.h"
@@ -24,9 +25,14 @@ using StrategyFill = void (*)(List& list, const StrategyContext& context);
 struct Strategy {
   const char* name;  // the suite's "<list>/<name>[/<path>]"
   std::variant<StrategyFill<TDataList>, StrategyFill<TCombinationList>> fill;
-  bool has_vector_paths;  // registered and tested once per path the processor runs
-  int threads;            // that write the list: 1, or 2 with the helper
+  // The vector paths it has code for, Portable first; where there are several, it is registered
+  // and tested once per path the processor runs, named after it.
+  std::span<const VectorPath> paths;
+  int threads;  // that write the list: 1, or 2 with the helper
 };
+
+// The paths of `strategy` that the processor runs.
+std::vector<VectorPath> RunnablePaths(const Strategy& strategy);
 
 // Every strategy, in the order the suite lists them. Adding one is a file of its own and a row
 // in the table of Strategies.cpp.
