@@ -86,10 +86,10 @@ std::string WithBaselines(const std::string& filter, const std::vector<SuiteEntr
     if (entry.baseline && needed.contains(entry.bytes) &&
         !std::regex_search(entry.name + "/real_time", selects)) {
       if (!missing.empty()) missing += '|';
-      missing += std::to_string(entry.bytes);
+      missing += entry.name;
     }
   if (missing.empty()) return filter;
-  return "(" + filter + ")|^memset/(" + missing + ")/";
+  return "(" + filter + ")|^(" + missing + ")/";
 }
 
 // How many of the entries the filter selects, as Google Benchmark matches them.

@@ -79,10 +79,29 @@ SummaryTable SummaryReporter::Table() const {
   table.load_end = load_end_;
   table.cpus = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
 
-  std::map<std::size_t, const Figure*> baselines;
+  // The yardsticks by kind ("memset", "store") and bytes.
+  std::map<std::pair<std::string, std::size_t>, const Figure*> baselines;
   for (const SummaryInput& input : inputs_)
     if (auto f = figures_.find(input.name); input.baseline && f != figures_.end())
-      baselines[input.bytes] = &f->second;
+      baselines[{ListOf(input.name), input.bytes}] = &f->second;
+  // The ratio of `figure` to the yardstick of `kind` of the same bytes, with its uncertainty.
+  const auto ratio = [&](const Figure& figure, const std::string& kind, std::size_t bytes,
+                         std::optional<double>& value, std::optional<double>& error,
+                         std::string& why) {
+    const auto b = baselines.find({kind, bytes});
+    if (b == baselines.end()) {
+      why = kind + "/" + std::to_string(bytes) + " was not measured";
+      return;
+    }
+    const Figure& yardstick = *b->second;
+    value = figure.median_ns / yardstick.median_ns;
+    const auto ours = RelativeError(figure.median_ns, figure.mad_ns, figure.repetitions);
+    const auto theirs = RelativeError(yardstick.median_ns, yardstick.mad_ns, yardstick.repetitions);
+    if (ours && theirs)
+      error = *value * std::hypot(*ours, *theirs);
+    else
+      why = "no uncertainty without repetitions";
+  };
 
   std::vector<std::string> lists;
   for (const SummaryInput& input : inputs_)
@@ -110,20 +129,13 @@ SummaryTable SummaryReporter::Table() const {
       row.median_ns = figure.median_ns;
       row.cv = figure.cv;
       if (figure.cpu_ns > 0) row.real_per_cpu = figure.median_ns / figure.cpu_ns;
+      // Every row against memset but memset itself (the store loop's shows when memset was
+      // disturbed); workloads against the store loop too.
+      if (list != "memset")
+        ratio(figure, "memset", input.bytes, row.vs_memset, row.vs_memset_error, row.no_ratio);
       if (!input.baseline) {
-        const auto b = baselines.find(input.bytes);
-        if (b == baselines.end()) {
-          row.no_ratio = "memset/" + std::to_string(input.bytes) + " was not measured";
-        } else {
-          const Figure& memset = *b->second;
-          row.vs_memset = figure.median_ns / memset.median_ns;
-          const auto ours = RelativeError(figure.median_ns, figure.mad_ns, figure.repetitions);
-          const auto theirs = RelativeError(memset.median_ns, memset.mad_ns, memset.repetitions);
-          if (ours && theirs)
-            row.vs_memset_error = *row.vs_memset * std::hypot(*ours, *theirs);
-          else
-            row.no_ratio = "no uncertainty without repetitions";
-        }
+        std::string ignored;
+        ratio(figure, "store", input.bytes, row.vs_store, row.vs_store_error, ignored);
       }
       table.rows.push_back(row);
     }
@@ -154,11 +166,11 @@ void SummaryReporter::Finalize() {
   const SummaryTable table = Table();
   if (table.rows.empty()) return;
   std::ostream& out = GetErrorStream();
-  out << "\nSummary (real time; vs memset: the median over that of a memset of the same bytes, "
-         "by one thread)\n"
+  out << "\nSummary (real time; vs memset, vs store: the median over that of memset, or of a "
+         "plain loop of the widest stores, writing the same bytes on one thread)\n"
       << FormatText(table);
   for (const SummaryRow& row : table.rows)
-    if (!row.baseline && row.error.empty() && !row.vs_memset)
+    if (row.list != "memset" && row.error.empty() && !row.vs_memset)
       out << row.name << ": no ratio, " << row.no_ratio << "\n";
   if (const std::string warning = NoiseWarning(table); !warning.empty()) out << "\n" << warning;
   out << std::flush;

@@ -19,10 +19,10 @@ std::string Fixed(double value, int decimals) {
   return text.str();
 }
 
-std::string Ratio(const SummaryRow& row) {
-  if (!row.vs_memset) return {};
-  std::string text = Fixed(*row.vs_memset, 2) + "x";
-  if (row.vs_memset_error) text += " ± " + Fixed(*row.vs_memset_error, 2);
+std::string Ratio(const std::optional<double>& value, const std::optional<double>& error) {
+  if (!value) return {};
+  std::string text = Fixed(*value, 2) + "x";
+  if (error) text += " ± " + Fixed(*error, 2);
   return text;
 }
 
@@ -68,7 +68,8 @@ std::string FormatText(const SummaryTable& table) {
   std::ostringstream text;
   text << std::left << std::setw(NameWidth) << "median of the repetitions" << std::right
        << std::setw(12) << "us/pass" << std::setw(10) << "ns/comb" << std::setw(10) << "Mcomb/s"
-       << std::setw(9) << "GB/s" << std::setw(7) << "cv %" << std::setw(18) << "vs memset"
+       << std::setw(9) << "GB/s" << std::setw(7) << "cv %" << std::setw(17) << "vs memset"
+       << std::setw(17) << "vs store"
        << "\n";
   for (const SummaryRow& row : table.rows) {
     text << std::left << std::setw(NameWidth) << row.name << std::right;
@@ -80,10 +81,14 @@ std::string FormatText(const SummaryTable& table) {
          << Fixed(NanosecondsPerCombination(row), 3) << std::setw(10)
          << Fixed(CombinationsPerSecond(row) / 1e6, 0) << std::setw(9)
          << Fixed(BytesPerSecond(row) / 1e9, 2) << std::setw(7)
-         << (row.cv ? Fixed(*row.cv * 100, 1) : "-") << std::setw(18)
-         << (row.baseline    ? ""
-             : row.vs_memset ? Ratio(row)
-                             : "-")
+         << (row.cv ? Fixed(*row.cv * 100, 1) : "-") << std::setw(17)
+         << (row.list == "memset" ? ""
+             : row.vs_memset      ? Ratio(row.vs_memset, row.vs_memset_error)
+                                  : "-")
+         << std::setw(17)
+         << (row.baseline   ? ""
+             : row.vs_store ? Ratio(row.vs_store, row.vs_store_error)
+                            : "-")
          << "\n";
   }
   return text.str();
@@ -108,7 +113,9 @@ std::string FormatJson(const SummaryTable& table) {
            << ", \"cv\": " << JsonNumber(row.cv, 4)
            << ", \"real_per_cpu\": " << JsonNumber(row.real_per_cpu, 3)
            << ", \"vs_memset\": " << JsonNumber(row.vs_memset, 3)
-           << ", \"vs_memset_error\": " << JsonNumber(row.vs_memset_error, 3);
+           << ", \"vs_memset_error\": " << JsonNumber(row.vs_memset_error, 3)
+           << ", \"vs_store\": " << JsonNumber(row.vs_store, 3)
+           << ", \"vs_store_error\": " << JsonNumber(row.vs_store_error, 3);
       if (!row.no_ratio.empty()) json << ", \"no_ratio\": " << JsonString(row.no_ratio);
     } else {
       json << ", \"error\": " << JsonString(row.error);
@@ -123,7 +130,7 @@ std::string FormatJson(const SummaryTable& table) {
 std::string FormatCsv(const SummaryTable& table) {
   std::string csv =
       "name,list,bytes,baseline,threads,rank,us_per_pass,ns_per_comb,mcomb_per_s,gb_per_s,cv,"
-      "real_per_cpu,vs_memset,vs_memset_error,error\n";
+      "real_per_cpu,vs_memset,vs_memset_error,vs_store,vs_store_error,error\n";
   for (const SummaryRow& row : table.rows) {
     csv += CsvField(row.name) + "," + row.list + "," + std::to_string(row.bytes) + "," +
            (row.baseline ? "true" : "false") + "," + std::to_string(row.threads) + "," +
@@ -133,9 +140,10 @@ std::string FormatCsv(const SummaryTable& table) {
              Fixed(CombinationsPerSecond(row) / 1e6, 1) + "," +
              Fixed(BytesPerSecond(row) / 1e9, 3) + "," + Optional(row.cv, 1, 4) + "," +
              Optional(row.real_per_cpu, 1, 3) + "," + Optional(row.vs_memset, 1, 3) + "," +
-             Optional(row.vs_memset_error, 1, 3) + ",\n";
+             Optional(row.vs_memset_error, 1, 3) + "," + Optional(row.vs_store, 1, 3) + "," +
+             Optional(row.vs_store_error, 1, 3) + ",\n";
     } else {
-      csv += ",,,,,,,," + CsvField(row.error) + "\n";
+      csv += ",,,,,,,,,," + CsvField(row.error) + "\n";
     }
   }
   return csv;
@@ -143,18 +151,22 @@ std::string FormatCsv(const SummaryTable& table) {
 
 std::string FormatMarkdown(const SummaryTable& table) {
   std::string md =
-      "| # | benchmark | us/pass | ns/comb | GB/s | cv % | vs memset |\n"
-      "|---:|---|---:|---:|---:|---:|---:|\n";
+      "| # | benchmark | us/pass | ns/comb | GB/s | cv % | vs memset | vs store |\n"
+      "|---:|---|---:|---:|---:|---:|---:|---:|\n";
   for (const SummaryRow& row : table.rows) {
     md += "| " + (row.rank > 0 ? std::to_string(row.rank) : std::string()) + " | `" + row.name +
           "` | ";
     if (!HasFigure(row)) {
-      md += "error: " + row.error + " | | | | |\n";
+      md += "error: " + row.error + " | | | | | |\n";
       continue;
     }
     md += Fixed(row.median_ns / 1000, 1) + " | " + Fixed(NanosecondsPerCombination(row), 3) +
           " | " + Fixed(BytesPerSecond(row) / 1e9, 2) + " | " + Optional(row.cv, 100, 1) + " | " +
-          (row.baseline ? std::string("baseline") : Ratio(row)) + " |\n";
+          (row.list == "memset" ? std::string("baseline")
+                                : Ratio(row.vs_memset, row.vs_memset_error)) +
+          " | " +
+          (row.baseline ? std::string("baseline") : Ratio(row.vs_store, row.vs_store_error)) +
+          " |\n";
   }
   if (table.load_start)
     md += "\nLoad average " + Fixed(*table.load_start, 2) + " at the start, " +

@@ -21,6 +21,7 @@
 #include "combobench/enumeration/TupleEnumerator.h"
 #include "combobench/enumeration/WordEnumerator.h"
 #include "combobench/strategies/ListTraits.h"
+#include "combobench/strategies/StoreLoop.h"
 #include "combobench/strategies/Strategies.h"
 
 namespace combobench::bench {
@@ -36,6 +37,20 @@ HelperThread& Helper() {
   // Created on first use, after the suite has raised its thread's priority, which it inherits.
   static HelperThread helper;
   return helper;
+}
+
+// The plain store loop of the same bytes, on the widest path the suite runs: a steadier
+// yardstick than memset, whose speed some machines vary from run to run.
+SuiteEntry StoreBaseline(std::size_t bytes, VectorPath path) {
+  return {"store/" + std::to_string(bytes),
+          bytes,
+          [bytes, path] {
+            StoreLoop({BaselineBytes(bytes), bytes}, path);
+            return std::int64_t(bytes);
+          },
+          {BaselineBytes(bytes), bytes},
+          {},
+          true};
 }
 
 SuiteEntry Baseline(std::size_t bytes) {
@@ -217,6 +232,8 @@ std::vector<SuiteEntry> SuiteEntries() {
   }
   entries.push_back(Baseline(sizeof(TDataList)));
   entries.push_back(Baseline(sizeof(TCombinationList)));
+  entries.push_back(StoreBaseline(sizeof(TDataList), SuitePaths().back()));
+  entries.push_back(StoreBaseline(sizeof(TCombinationList), SuitePaths().back()));
   return entries;
 }
 

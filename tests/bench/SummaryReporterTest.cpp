@@ -42,17 +42,19 @@ TEST(SummaryReporter, RanksEachListByMedianWithItsCvAndRatioToTheSameSizeMemset)
                                                         {"masks/fast", 8'860'544, false, 2},
                                                         {"tuples/single", 6'645'408, false},
                                                         {"masks/filtered", 8'860'544, false},
-                                                        {"memset/8860544", 8'860'544, true}});
+                                                        {"memset/8860544", 8'860'544, true},
+                                                        {"store/8860544", 8'860'544, true}});
   reporter.ReportRuns({Make("masks/slow", 300e-6), Make("masks/slow", 400e-6, "median"),
                        Make("masks/slow", 40e-6, "mad"), Make("masks/slow", 0.25, "cv")});
   reporter.ReportRuns({Make("masks/fast", 100e-6, "median"), Make("masks/fast", 0.02, "cv")});
   // Without repetitions: no median, no cv, and no memset of its size to hold it against.
   reporter.ReportRuns({Make("tuples/single", 1107.568e-6)});
+  reporter.ReportRuns({Make("store/8860544", 400e-6, "median")});
   reporter.ReportRuns({Make("memset/8860544", 200e-6, "median"),
                        Make("memset/8860544", 10e-6, "mad"), Make("memset/8860544", 0.05, "cv")});
 
   const SummaryTable table = reporter.Table();
-  ASSERT_EQ(table.rows.size(), 4u) << reporter.Summary();
+  ASSERT_EQ(table.rows.size(), 5u) << reporter.Summary();
   // masks first (the first list named), fastest first, baseline unranked; the filtered one has
   // no row.
   const SummaryRow &fast = table.rows[0], &slow = table.rows[1], &single = table.rows[2],
@@ -72,14 +74,22 @@ TEST(SummaryReporter, RanksEachListByMedianWithItsCvAndRatioToTheSameSizeMemset)
   EXPECT_NEAR(*slow.vs_memset_error, 2.0 * std::hypot(k * 40 / 400, k * 10 / 200), 1e-9);
   EXPECT_EQ(memset.name, "memset/8860544");
   EXPECT_EQ(memset.rank, 0);
+  EXPECT_FALSE(memset.vs_memset);
+  // The store loop is held against memset, and the workloads against both.
+  const SummaryRow& store = table.rows[4];
+  EXPECT_EQ(store.name, "store/8860544");
+  EXPECT_DOUBLE_EQ(*store.vs_memset, 2.0);
+  EXPECT_FALSE(store.vs_store);
+  EXPECT_DOUBLE_EQ(*slow.vs_store, 1.0);
+  EXPECT_DOUBLE_EQ(*fast.vs_store, 0.25);
   EXPECT_EQ(single.name, "tuples/single");
   EXPECT_NEAR(single.median_ns, 1107568, 1e-3);
   EXPECT_FALSE(single.cv);
   EXPECT_EQ(single.no_ratio, "memset/6645408 was not measured");
 
-  EXPECT_THAT(
-      reporter.Summary(),
-      ::testing::ContainsRegex("\nmasks/slow +400\\.0 +0\\.361 .* 25\\.0 +2\\.00x ± 0\\.21\n"));
+  EXPECT_THAT(reporter.Summary(),
+              ::testing::ContainsRegex(
+                  "\nmasks/slow +400\\.0 +0\\.361 .* 25\\.0 +2\\.00x ± 0\\.21 +1\\.00x\n"));
   EXPECT_FALSE(reporter.AnyErrors());
 }
 
@@ -99,6 +109,8 @@ SummaryTable Fixed() {
   steady.real_per_cpu = 1.0;
   steady.vs_memset = 1.37;
   steady.vs_memset_error = 0.08;
+  steady.vs_store = 1.5;
+  steady.vs_store_error = 0.1;
   SummaryRow noisy = steady;
   noisy.name = "masks/noisy";
   noisy.cv = 0.2;
@@ -135,24 +147,28 @@ TEST(SummaryTable, ExportsCarryEveryColumnTheRatioAndItsUncertainty) {
   const SummaryTable table = Fixed();
   const std::string json = FormatJson(table);
   EXPECT_THAT(json, HasSubstr("\"load_average\": {\"start\": 0.50, \"end\": 7.25, \"cpus\": 2}"));
-  EXPECT_THAT(json,
-              HasSubstr("{\"name\": \"masks/steady\", \"list\": \"masks\", \"bytes\": 8860544, "
-                        "\"baseline\": false, \"threads\": 1, \"rank\": 1, "
-                        "\"us_per_pass\": 1107.568, \"ns_per_comb\": 1.0000, "
-                        "\"mcomb_per_s\": 1000.0, \"gb_per_s\": 8.000, \"cv\": 0.0100, "
-                        "\"real_per_cpu\": 1.000, \"vs_memset\": 1.370, "
-                        "\"vs_memset_error\": 0.080}"));
+  EXPECT_THAT(
+      json,
+      HasSubstr("{\"name\": \"masks/steady\", \"list\": \"masks\", \"bytes\": 8860544, "
+                "\"baseline\": false, \"threads\": 1, \"rank\": 1, "
+                "\"us_per_pass\": 1107.568, \"ns_per_comb\": 1.0000, "
+                "\"mcomb_per_s\": 1000.0, \"gb_per_s\": 8.000, \"cv\": 0.0100, "
+                "\"real_per_cpu\": 1.000, \"vs_memset\": 1.370, "
+                "\"vs_memset_error\": 0.080, \"vs_store\": 1.500, \"vs_store_error\": 0.100}"));
   EXPECT_THAT(json, HasSubstr("\"error\": \"wrong output: 3 of 1107568\"}"));
 
   const std::string csv = FormatCsv(table);
   EXPECT_THAT(csv, ::testing::StartsWith("name,list,bytes,baseline,threads,rank,us_per_pass,"));
   EXPECT_THAT(csv, HasSubstr("\nmasks/steady,masks,8860544,false,1,1,1107.568,1.0000,1000.0,8.000,"
-                             "0.0100,1.000,1.370,0.080,\n"));
-  EXPECT_THAT(csv, HasSubstr("\nmasks/failed,masks,8860544,false,1,0,,,,,,,,,wrong output: 3 of "
+                             "0.0100,1.000,1.370,0.080,1.500,0.100,\n"));
+  EXPECT_THAT(csv, HasSubstr("\nmasks/failed,masks,8860544,false,1,0,,,,,,,,,,,wrong output: 3 of "
                              "1107568\n"));
 
   const std::string md = FormatMarkdown(table);
-  EXPECT_THAT(md, HasSubstr("| 1 | `masks/steady` | 1107.6 | 1.000 | 8.00 | 1.0 | 1.37x ± 0.08 |"));
+  EXPECT_THAT(
+      md,
+      HasSubstr(
+          "| 1 | `masks/steady` | 1107.6 | 1.000 | 8.00 | 1.0 | 1.37x ± 0.08 | 1.50x ± 0.10 |"));
   EXPECT_THAT(md, HasSubstr("Load average 0.50 at the start, 7.25 at the end, on 2 logical CPUs."));
 }
 

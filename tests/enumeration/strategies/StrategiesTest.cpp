@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -13,6 +14,7 @@
 #include "combobench/enumeration/TupleEnumerator.h"
 #include "combobench/strategies/ListTraits.h"
 #include "combobench/strategies/PairTable.h"
+#include "combobench/strategies/StoreLoop.h"
 
 namespace combobench {
 namespace {
@@ -146,6 +148,22 @@ void CheckHalves(const List& expected) {
 TEST_F(StrategiesTest, RangesWriteTheirPartAndNothingElse) {
   CheckHalves(*masks);
   CheckHalves(*tuples);
+}
+
+// The yardstick: zeros over exactly its bytes on every path, whatever their count and alignment.
+TEST(StoreLoop, WritesZerosOverItsBytesAndNothingElse) {
+  std::vector<std::byte> buffer(4096 + 128);
+  for (VectorPath path : SupportedPaths())
+    for (std::size_t offset : {0, 1, 8, 63})
+      for (std::size_t size : {0, 1, 7, 8, 31, 32, 33, 63, 64, 65, 191, 4096}) {
+        std::fill(buffer.begin(), buffer.end(), std::byte{0xEE});
+        StoreLoop({buffer.data() + offset, size}, path);
+        for (std::size_t i = 0; i < buffer.size(); ++i) {
+          const bool inside = i >= offset && i < offset + size;
+          ASSERT_EQ(buffer[i], inside ? std::byte{0} : std::byte{0xEE})
+              << Name(path) << " offset " << offset << " size " << size << " byte " << i;
+        }
+      }
 }
 
 }  // namespace

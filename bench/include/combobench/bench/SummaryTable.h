@@ -30,6 +30,9 @@ struct SummaryRow {
   // figure is missing (`no_ratio` says why).
   std::optional<double> vs_memset, vs_memset_error;
   std::string no_ratio;
+  // The same against the plain store loop of the same bytes (store/<bytes>); none for a baseline
+  // or where it was not measured.
+  std::optional<double> vs_store, vs_store_error;
 };
 
 // What the summary says of one run.
@@ -43,7 +46,7 @@ double NanosecondsPerCombination(const SummaryRow& row);
 double CombinationsPerSecond(const SummaryRow& row);
 double BytesPerSecond(const SummaryRow& row);
 
-// The table for a terminal: aligned columns, the ratio as "1.37x ± 0.08".
+// The table for a terminal: aligned columns, the ratios as "1.37x ± 0.08".
 std::string FormatText(const SummaryTable& table);
 // The same as an object {"load_average": ..., "rows": [...]}, one member per column.
 std::string FormatJson(const SummaryTable& table);
