@@ -11,13 +11,24 @@
 namespace combobench {
 namespace {
 
+// Spinning hand-offs, hand-offs that always sleep, and a mix (a pause longer than the spin
+// between runs): no wake-up may be lost on either road.
 TEST(HelperThread, ServesThousandsOfBackToBackRuns) {
-  HelperThread helper;
-  int theirs = 0, ours = 0;  // each written by one thread only, read once both have finished
-  for (int run = 1; run <= 20'000; ++run) {
-    helper.Run([&] { ++theirs; }, [&] { ++ours; });
-    ASSERT_EQ(theirs, run) << "Run returned before the helper's job finished";
-    ASSERT_EQ(ours, run);
+  using namespace std::chrono_literals;
+  for (std::chrono::nanoseconds spin :
+       {std::chrono::nanoseconds(HelperThread::DefaultSpin), 0ns, 1000ns}) {
+    HelperThread helper(spin);
+    int theirs = 0, ours = 0;  // each written by one thread only, read once both have finished
+    for (int run = 1; run <= 20'000; ++run) {
+      helper.Run([&] { ++theirs; },
+                 [&] {
+                   ++ours;
+                   if (run % 1000 == 0) std::this_thread::sleep_for(100us);
+                 });
+      ASSERT_EQ(theirs, run) << "Run returned before the helper's job finished; spin "
+                             << spin.count() << " ns";
+      ASSERT_EQ(ours, run);
+    }
   }
 }
 

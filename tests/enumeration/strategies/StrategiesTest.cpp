@@ -115,9 +115,9 @@ TEST_F(StrategiesTest, SplitPointsStandWhereTheirPrefixesBegin) {
   EXPECT_EQ(Tuples::Index(Tuples::Begin), 0);
   EXPECT_EQ(Masks::Index(Masks::End), CombinationCount);
   EXPECT_EQ(Tuples::Index(Tuples::End), CombinationCount);
-  // The halves are near even.
-  EXPECT_NEAR(double(Masks::Index(Masks::Half)) / CombinationCount, 0.5, 0.01);
-  EXPECT_NEAR(double(Tuples::Index(Tuples::Half)) / CombinationCount, 0.5, 0.01);
+  // The split points are boundaries inside the lists, where their comments say.
+  EXPECT_EQ(Masks::Index(Masks::Half), 540'800);
+  EXPECT_EQ(Tuples::Index(Tuples::Half), 631'261);
 }
 
 // Each half written alone over a spoiled list: its own entries right, the others untouched.

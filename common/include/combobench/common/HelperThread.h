@@ -1,20 +1,26 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
-#include <utility>
 
 namespace combobench {
 
-// A second thread kept alive between jobs, so that a two-thread pass pays for a wake-up rather
+// A second thread kept alive between jobs, so that a two-thread pass pays for a hand-off rather
 // than for creating a thread.
 class HelperThread {
  public:
-  HelperThread();
+  // How long either side spins, watching for the other, before it sleeps: long enough to span
+  // the gap between back-to-back passes, short enough that an idle program soon stops burning a
+  // CPU. Zero where there is no second CPU to spin on.
+  static constexpr std::chrono::microseconds DefaultSpin{50};
+
+  explicit HelperThread(std::chrono::nanoseconds spin = DefaultSpin);
   // Stops and joins the thread.
   ~HelperThread();
   HelperThread(const HelperThread&) = delete;
@@ -22,20 +28,26 @@ class HelperThread {
 
   // Runs `theirs` on the helper and `ours` on the calling thread, and returns once both have
   // finished, also when either throws: `theirs` is never used after Run has left. Rethrows what
-  // a job threw on the calling thread, ours first where both did.
+  // a job threw on the calling thread, ours first where both did. One caller at a time.
   void Run(const std::function<void()>& theirs, const std::function<void()>& ours);
 
  private:
   void Loop();
+  // Spins until `done` holds or the spin time is over; whether it holds.
+  template <class Done>
+  bool SpinUntil(Done done) const;
 
-  // A mutex and condition variable rather than atomic wait/notify: GCC 12's atomic wait loses
-  // wake-ups where it has no futex (seen with mingw-w64 under Wine).
+  const std::chrono::nanoseconds spin_;
+  // The hand-off is watched by spinning on these counters first; a side that gives up sleeps on
+  // the condition variable, and the other side wakes it under the mutex, so no wake-up is lost.
+  // A mutex and condition variable rather than atomic wait/notify for the sleep: GCC 12's atomic
+  // wait loses wake-ups where it has no futex (seen with mingw-w64 under Wine).
+  std::atomic<std::uint64_t> started_ = 0;
+  std::atomic<std::uint64_t> finished_ = 0;
   std::mutex mutex_;
   std::condition_variable changed_;
-  const std::function<void()>* job_ = nullptr;
-  std::exception_ptr failure_;  // what the last job threw on the helper
-  std::uint64_t started_ = 0;
-  std::uint64_t finished_ = 0;
+  const std::function<void()>* job_ = nullptr;  // set before started_ moves, read after
+  std::exception_ptr failure_;                  // what the last job threw on the helper
   bool stopping_ = false;
   std::thread thread_;  // last: starts once everything above exists
 };
