@@ -33,7 +33,9 @@ box_closed() { ! box_open; }
 xdotool mousemove --window "$form" 317 236 click 1
 await 60 "message box after Button1" box_open
 box=$(box_open | head -1)
-await 10 "frame around the message box" xprop -id "$box" _NET_FRAME_EXTENTS
+# xprop succeeds before the window manager has set the property: wait for its value.
+frame_known() { xprop -id "$box" _NET_FRAME_EXTENTS | grep -q ' = '; }
+await 10 "frame around the message box" frame_known
 sleep 1  # the box settles within half a second of showing
 info=$(xwininfo -id "$box")
 x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
