@@ -2,6 +2,7 @@
 
 #include "combobench/strategies/GosperMasks.h"
 #include "combobench/strategies/PairTable.h"
+#include "combobench/strategies/TripleTable.h"
 #include "combobench/strategies/TwoThread.h"
 
 namespace combobench {
@@ -19,6 +20,15 @@ void TwoThreadFill(List& list, const StrategyContext& context) {
 
 void GosperFill(TDataList& list, const StrategyContext&) { GosperMasks(list); }
 
+void TripleTableFill(TCombinationList& list, const StrategyContext& context) {
+  using Traits = ListTraits<TCombinationList>;
+  TripleTableRange(list, Traits::Begin, Traits::End, context.path);
+}
+
+void TwoThreadTripleFill(TCombinationList& list, const StrategyContext& context) {
+  TwoThreadRanges(list, context.helper, context.path, TripleTableHalf, TripleTableRange);
+}
+
 constexpr VectorPath PortableOnly[] = {VectorPath::Portable};
 constexpr VectorPath AllPaths[] = {VectorPath::Portable, VectorPath::Avx2, VectorPath::Avx512};
 
@@ -31,6 +41,8 @@ std::span<const Strategy> Strategies() {
       {"PairTableTuples", &PairTableFill<TCombinationList>, AllPaths, 1},
       {"TwoThreadMasks", &TwoThreadFill<TDataList>, AllPaths, 2},
       {"TwoThreadTuples", &TwoThreadFill<TCombinationList>, AllPaths, 2},
+      {"TripleTableTuples", &TripleTableFill, AllPaths, 1},
+      {"TwoThreadTripleTuples", &TwoThreadTripleFill, AllPaths, 2},
   };
   return table;
 }

@@ -15,6 +15,7 @@
 #include "combobench/strategies/ListTraits.h"
 #include "combobench/strategies/PairTable.h"
 #include "combobench/strategies/StoreLoop.h"
+#include "combobench/strategies/TripleTable.h"
 
 namespace combobench {
 namespace {
@@ -118,13 +119,14 @@ TEST_F(StrategiesTest, SplitPointsStandWhereTheirPrefixesBegin) {
   // The split points are boundaries inside the lists, where their comments say.
   EXPECT_EQ(Masks::Index(Masks::Half), 540'800);
   EXPECT_EQ(Tuples::Index(Tuples::Half), 631'261);
+  EXPECT_EQ(Tuples::Index(TripleTableHalf), 590'044);
 }
 
 // Each half written alone over a spoiled list: its own entries right, the others untouched.
-template <class List>
-void CheckHalves(const List& expected) {
+template <class List, class Range>
+void CheckHalves(const List& expected, Split half, Range range) {
   using Traits = ListTraits<List>;
-  const auto split = static_cast<std::size_t>(Traits::Index(Traits::Half));
+  const auto split = static_cast<std::size_t>(Traits::Index(half));
   auto list = std::make_unique<List>();
   for (VectorPath path : SupportedPaths()) {
     for (bool first_half : {true, false}) {
@@ -133,9 +135,9 @@ void CheckHalves(const List& expected) {
       Spoil(*list);
       const auto untouched = list->front();
       if (first_half) {
-        PairTableRange(*list, Traits::Begin, Traits::Half, path);
+        range(*list, Traits::Begin, half, path);
       } else {
-        PairTableRange(*list, Traits::Half, Traits::End, path);
+        range(*list, half, Traits::End, path);
       }
       for (std::size_t i = 0; i < list->size(); ++i) {
         const bool inside = (i < split) == first_half;
@@ -146,8 +148,12 @@ void CheckHalves(const List& expected) {
 }
 
 TEST_F(StrategiesTest, RangesWriteTheirPartAndNothingElse) {
-  CheckHalves(*masks);
-  CheckHalves(*tuples);
+  const auto pairs = [](auto& list, Split from, Split to, VectorPath path) {
+    PairTableRange(list, from, to, path);
+  };
+  CheckHalves(*masks, ListTraits<TDataList>::Half, pairs);
+  CheckHalves(*tuples, ListTraits<TCombinationList>::Half, pairs);
+  CheckHalves(*tuples, TripleTableHalf, TripleTableRange);
 }
 
 // The yardstick: zeros over exactly its bytes on every path, whatever their count and alignment.

@@ -1,0 +1,140 @@
+#pragma once
+
+// What the two table strategies for tuples share. Under a fixed prefix of P numbers, the
+// records' last 6 - P bytes run through a block that stands together at the end of one table of
+// records (0, .., 0, tail), in lexicographic order; each block of output is that table's bytes
+// OR the prefix repeated with a six-byte period. P is 4 for the pair table (tails (e, f)), 3 for
+// the triple table (tails (d, e, f)). The writers get one run: `size` bytes at `out` from the
+// table at `tails`, the prefix packed little-endian in `head`; `limit` is the end of the range,
+// which no store may pass (inside it, a store may spill into the next run, which overwrites it).
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "VectorTarget.h"
+
+namespace combobench::tuple_table {
+
+static_assert(std::endian::native == std::endian::little, "prefixes are packed little-endian");
+
+// Bytes that a writer may read past the end of its table.
+inline constexpr int Overread = 192;
+
+// Byte j of the repeating prefix pattern: which head byte, or none (0x80 makes a shuffle give 0).
+template <int P>
+constexpr std::uint8_t PatternIndex(int j) {
+  return j % 6 < P ? std::uint8_t(j % 6) : std::uint8_t(0x80);
+}
+
+// Bytes from `from` on, one by one.
+template <int P>
+inline void WriteBytes(std::uint8_t* out, const std::uint8_t* tails, std::uint32_t head,
+                       std::size_t from, std::size_t size) {
+  std::uint8_t prefix[6] = {};
+  std::memcpy(prefix, &head, P);
+  for (std::size_t p = from; p < size; ++p) out[p] = prefix[p % 6] | tails[p];
+}
+
+// 24-byte blocks as three 64-bit words.
+template <int P>
+COMBOBENCH_FORCE_INLINE void WritePortable(std::uint8_t* out, const std::uint8_t* tails,
+                                           std::uint32_t head, std::size_t size,
+                                           const std::uint8_t* limit) {
+  std::uint8_t pattern_bytes[24] = {};
+  for (int p = 0; p < 24; p += 6) std::memcpy(pattern_bytes + p, &head, P);
+  std::uint64_t pattern[3];
+  std::memcpy(pattern, pattern_bytes, sizeof pattern);
+  for (std::size_t p = 0; p < size; p += 24) {
+    if (out + p + 24 > limit) return WriteBytes<P>(out, tails, head, p, size);
+    for (int i = 0; i < 3; ++i) {
+      std::uint64_t word;
+      std::memcpy(&word, tails + p + 8 * i, 8);
+      word |= pattern[i];
+      std::memcpy(out + p + 8 * i, &word, 8);
+    }
+  }
+}
+
+#if COMBOBENCH_HAS_X86_VECTORS
+// 96-byte blocks (16 records) as three 32-byte stores, written out so that no optimiser has to
+// unroll them. The head is broadcast to every 32-bit lane, so head byte r sits at index r of each
+// 128-bit lane, where byte shuffles work.
+template <int P>
+COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE void WriteAvx2(std::uint8_t* out,
+                                                              const std::uint8_t* tails,
+                                                              std::uint32_t head, std::size_t size,
+                                                              const std::uint8_t* limit) {
+  static constexpr auto shuffles = [] {
+    struct alignas(32) Bytes {
+      std::uint8_t b[96];
+    } bytes{};
+    for (int j = 0; j < 96; ++j) bytes.b[j] = PatternIndex<P>(j);
+    return bytes;
+  }();
+  const __m256i heads = _mm256_set1_epi32(static_cast<int>(head));
+  const auto* shuffle = reinterpret_cast<const __m256i*>(shuffles.b);
+  const __m256i pattern[3] = {_mm256_shuffle_epi8(heads, _mm256_load_si256(shuffle)),
+                              _mm256_shuffle_epi8(heads, _mm256_load_si256(shuffle + 1)),
+                              _mm256_shuffle_epi8(heads, _mm256_load_si256(shuffle + 2))};
+  const auto block = [&](std::size_t at, int i) COMBOBENCH_TARGET_AVX2 {
+    return _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(tails + at)),
+                           pattern[i]);
+  };
+  const auto store = [&](std::size_t at, int i) COMBOBENCH_TARGET_AVX2 {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), block(at, i));
+  };
+  std::size_t at = 0;
+  for (; at + 96 <= size; at += 96) {
+    store(at, 0);
+    store(at + 32, 1);
+    store(at + 64, 2);
+  }
+  for (int i = 0; at < size; ++i, at += 32) {
+    if (out + at + 32 > limit) return WriteBytes<P>(out, tails, head, at, size);
+    store(at, i);
+  }
+}
+
+// 192-byte blocks (32 records) as three 64-byte stores; the last, partial store of a range is
+// masked to exactly what is left.
+template <int P>
+COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512(std::uint8_t* out,
+                                                                  const std::uint8_t* tails,
+                                                                  std::uint32_t head,
+                                                                  std::size_t size,
+                                                                  const std::uint8_t* limit) {
+  static constexpr auto shuffles = [] {
+    struct alignas(64) Bytes {
+      std::uint8_t b[192];
+    } bytes{};
+    for (int j = 0; j < 192; ++j) bytes.b[j] = PatternIndex<P>(j);
+    return bytes;
+  }();
+  const __m512i heads = _mm512_set1_epi32(static_cast<int>(head));
+  const __m512i pattern[3] = {_mm512_shuffle_epi8(heads, _mm512_load_si512(shuffles.b)),
+                              _mm512_shuffle_epi8(heads, _mm512_load_si512(shuffles.b + 64)),
+                              _mm512_shuffle_epi8(heads, _mm512_load_si512(shuffles.b + 128))};
+  const auto block = [&](std::size_t at, int i) COMBOBENCH_TARGET_AVX512 {
+    return _mm512_or_si512(_mm512_loadu_si512(tails + at), pattern[i]);
+  };
+  std::size_t at = 0;
+  for (; at + 192 <= size; at += 192) {
+    _mm512_storeu_si512(out + at, block(at, 0));
+    _mm512_storeu_si512(out + at + 64, block(at + 64, 1));
+    _mm512_storeu_si512(out + at + 128, block(at + 128, 2));
+  }
+  for (int i = 0; at < size; ++i, at += 64) {
+    if (out + at + 64 <= limit) {
+      _mm512_storeu_si512(out + at, block(at, i));
+      continue;
+    }
+    const __mmask64 rest = (__mmask64{1} << (size - at)) - 1;  // fewer than 64 bytes
+    _mm512_mask_storeu_epi8(out + at, rest, block(at, i));
+    return;
+  }
+}
+#endif
+
+}  // namespace combobench::tuple_table
