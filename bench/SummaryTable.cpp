@@ -9,7 +9,7 @@
 namespace combobench::bench {
 namespace {
 
-constexpr int NameWidth = 34;
+constexpr int NameWidth = 40;
 
 // Fixed notation in the "C" locale, whatever the user's: these are files and terminals.
 std::string Fixed(double value, int decimals) {

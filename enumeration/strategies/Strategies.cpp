@@ -20,13 +20,16 @@ void TwoThreadFill(List& list, const StrategyContext& context) {
 
 void GosperFill(TDataList& list, const StrategyContext&) { GosperMasks(list); }
 
-void TripleTableFill(TCombinationList& list, const StrategyContext& context) {
-  using Traits = ListTraits<TCombinationList>;
-  TripleTableRange(list, Traits::Begin, Traits::End, context.path);
+template <class List>
+void TripleTableFill(List& list, const StrategyContext& context) {
+  TripleTableRange(list, ListTraits<List>::Begin, ListTraits<List>::End, context.path);
 }
 
-void TwoThreadTripleFill(TCombinationList& list, const StrategyContext& context) {
-  TwoThreadRanges(list, context.helper, context.path, TripleTableHalf, TripleTableRange);
+template <class List>
+void TwoThreadTripleFill(List& list, const StrategyContext& context) {
+  TwoThreadRanges(
+      list, context.helper, context.path, TripleTableHalf<List>,
+      [](List& l, Split from, Split to, VectorPath path) { TripleTableRange(l, from, to, path); });
 }
 
 constexpr VectorPath PortableOnly[] = {VectorPath::Portable};
@@ -41,8 +44,10 @@ std::span<const Strategy> Strategies() {
       {"PairTableTuples", &PairTableFill<TCombinationList>, AllPaths, 1},
       {"TwoThreadMasks", &TwoThreadFill<TDataList>, AllPaths, 2},
       {"TwoThreadTuples", &TwoThreadFill<TCombinationList>, AllPaths, 2},
-      {"TripleTableTuples", &TripleTableFill, AllPaths, 1},
-      {"TwoThreadTripleTuples", &TwoThreadTripleFill, AllPaths, 2},
+      {"TripleTableMasks", &TripleTableFill<TDataList>, AllPaths, 1},
+      {"TripleTableTuples", &TripleTableFill<TCombinationList>, AllPaths, 1},
+      {"TwoThreadTripleMasks", &TwoThreadTripleFill<TDataList>, AllPaths, 2},
+      {"TwoThreadTripleTuples", &TwoThreadTripleFill<TCombinationList>, AllPaths, 2},
   };
   return table;
 }

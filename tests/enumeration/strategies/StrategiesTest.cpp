@@ -119,7 +119,8 @@ TEST_F(StrategiesTest, SplitPointsStandWhereTheirPrefixesBegin) {
   // The split points are boundaries inside the lists, where their comments say.
   EXPECT_EQ(Masks::Index(Masks::Half), 540'800);
   EXPECT_EQ(Tuples::Index(Tuples::Half), 631'261);
-  EXPECT_EQ(Tuples::Index(TripleTableHalf), 590'044);
+  EXPECT_EQ(Masks::Index(TripleTableHalf<TDataList>), 555'750);
+  EXPECT_EQ(Tuples::Index(TripleTableHalf<TCombinationList>), 590'044);
 }
 
 // Each half written alone over a spoiled list: its own entries right, the others untouched.
@@ -153,7 +154,11 @@ TEST_F(StrategiesTest, RangesWriteTheirPartAndNothingElse) {
   };
   CheckHalves(*masks, ListTraits<TDataList>::Half, pairs);
   CheckHalves(*tuples, ListTraits<TCombinationList>::Half, pairs);
-  CheckHalves(*tuples, TripleTableHalf, TripleTableRange);
+  const auto triples = [](auto& list, Split from, Split to, VectorPath path) {
+    TripleTableRange(list, from, to, path);
+  };
+  CheckHalves(*masks, TripleTableHalf<TDataList>, triples);
+  CheckHalves(*tuples, TripleTableHalf<TCombinationList>, triples);
 }
 
 // The yardstick: zeros over exactly its bytes on every path, whatever their count and alignment.

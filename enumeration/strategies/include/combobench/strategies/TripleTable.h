@@ -17,8 +17,18 @@ namespace combobench {
 // `path`.
 void TripleTableRange(TCombinationList& list, Split from, Split to, VectorPath path);
 
-// Where two threads split the list for the triple table: the boundary (a, b) where both parts
-// took the same time (measured on AVX-512 and AVX2), index 590,044 of 1,107,568.
-inline constexpr Split TripleTableHalf = {4, 10};
+// Masks from a table of triples: under a fixed choice of the three highest bits, whose lowest is
+// b, the three lowest run through the first C(b, 3) three-bit masks in ascending order (3,654
+// runs a pass against the pair table's 31,465). Writes only the masks from boundary `from` up
+// to `to`, as the tuple range does.
+void TripleTableRange(TDataList& list, Split from, Split to, VectorPath path);
+
+// Where two threads split a list for the triple table: the outer boundary where both parts took
+// the same time (measured on AVX-512 and AVX2): masks at (29, 27), index 555,750 of 1,107,568;
+// tuples at (4, 10), index 590,044.
+template <class List>
+inline constexpr Split TripleTableHalf = {29, 27};
+template <>
+inline constexpr Split TripleTableHalf<TCombinationList> = {4, 10};
 
 }  // namespace combobench

@@ -1,0 +1,10 @@
+#include "MaskTable.h"
+#include "combobench/strategies/TripleTable.h"
+
+namespace combobench {
+
+void TripleTableRange(TDataList& list, Split from, Split to, VectorPath path) {
+  mask_table::Range<3>(list, from, to, path);
+}
+
+}  // namespace combobench
