@@ -13,7 +13,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include <array>
+
 #include "VectorTarget.h"
+#include "combobench/strategies/ListTraits.h"
 
 namespace combobench::tuple_table {
 
@@ -136,5 +139,93 @@ COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512(std::uint8_t* 
   }
 }
 #endif
+
+// Records (0, .., 0, tail) for every ascending tail of 6 - P numbers from 1..33, in
+// lexicographic order; zeros follow, which a writer may read past the last record.
+template <int P>
+alignas(64) inline constexpr auto Tails = [] {
+  constexpr int Width = 6 - P;
+  std::array<std::uint8_t, Binomial(33, Width) * 6 + Overread> tails{};
+  int tail[Width];
+  for (int i = 0; i < Width; ++i) tail[i] = i + 1;
+  for (std::size_t k = 0;; ++k) {
+    for (int i = 0; i < Width; ++i) tails[k * 6 + P + i] = std::uint8_t(tail[i]);
+    // The next tail, as an odometer whose digit i runs up to 33 - (Width - 1 - i).
+    int i = Width - 1;
+    while (i >= 0 && tail[i] == 33 - (Width - 1 - i)) --i;
+    if (i < 0) break;
+    ++tail[i];
+    for (int j = i + 1; j < Width; ++j) tail[j] = tail[j - 1] + 1;
+  }
+  return tails;
+}();
+
+// Per last prefix number: where its run's tails start in Tails<P> (the first tail whose first
+// number is one more), and the run's size in bytes. Tables, so that the hot loop computes neither.
+template <int P>
+inline constexpr auto Runs = [] {
+  struct Run {
+    std::size_t tails, size;
+  };
+  std::array<Run, 34> runs{};
+  std::size_t start = 0;  // tails whose first number is below `last` + 1
+  for (int last = 0; last <= 32; ++last) {
+    if (last >= 1) start += static_cast<std::size_t>(Binomial(33 - last, 5 - P));
+    runs[last] = {6 * start, static_cast<std::size_t>(6 * Binomial(33 - last, 6 - P))};
+  }
+  return runs;
+}();
+
+// The loop nest over the prefix; `write(out, tails, head, size, limit)` writes one run.
+template <int P, class Writer>
+COMBOBENCH_FORCE_INLINE void FillRange(TCombinationList& list, Split from, Split to, Writer write) {
+  using Traits = ListTraits<TCombinationList>;
+  std::uint8_t* const begin = list.front().data();
+  std::uint8_t* out = begin + 6 * Traits::Index(from);
+  const std::uint8_t* limit = begin + 6 * Traits::Index(to);
+  // One run under the prefix packed in `head`, whose last number is `last`.
+  const auto run = [&](std::uint32_t head, int last) {
+    write(out, &Tails<P>[Runs<P>[last].tails], head, Runs<P>[last].size, limit);
+    out += Runs<P>[last].size;
+  };
+  for (int a = from.outer; a <= to.outer && a <= 28; ++a)
+    for (int b = a == from.outer ? from.inner : a + 1; b <= 29; ++b) {
+      if (Split{a, b} >= to) return;
+      for (int c = b + 1; c <= 30; ++c) {
+        const std::uint32_t head =
+            std::uint32_t(a) | std::uint32_t(b) << 8 | std::uint32_t(c) << 16;
+        if constexpr (P == 3) {
+          run(head, c);
+        } else {
+          for (int d = c + 1; d <= 31; ++d) run(head | std::uint32_t(d) << 24, d);
+        }
+      }
+    }
+}
+
+template <int P>
+void FillPortable(TCombinationList& list, Split from, Split to) {
+  FillRange<P>(list, from, to, WritePortable<P>);
+}
+
+#if COMBOBENCH_HAS_X86_VECTORS
+template <int P>
+COMBOBENCH_TARGET_AVX2 void FillAvx2(TCombinationList& list, Split from, Split to) {
+  FillRange<P>(list, from, to, WriteAvx2<P>);
+}
+
+template <int P>
+COMBOBENCH_TARGET_AVX512 void FillAvx512(TCombinationList& list, Split from, Split to) {
+  FillRange<P>(list, from, to, WriteAvx512<P>);
+}
+#endif
+
+// The range on `path`.
+template <int P>
+void Range(TCombinationList& list, Split from, Split to, VectorPath path) {
+  const Variants<TCombinationList&, Split, Split> variants = {
+      &FillPortable<P>, COMBOBENCH_X86_ONLY(&FillAvx2<P>), COMBOBENCH_X86_ONLY(&FillAvx512<P>)};
+  Dispatch(path, variants, list, from, to);
+}
 
 }  // namespace combobench::tuple_table
