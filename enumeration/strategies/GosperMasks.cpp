@@ -4,7 +4,7 @@
 
 namespace combobench {
 
-void GosperMasks(TDataList& list) {
+void GosperMasks(std::span<std::uint64_t> list) {
   std::uint64_t mask = 63;
   for (std::uint64_t& entry : list) {
     entry = mask;
@@ -15,5 +15,7 @@ void GosperMasks(TDataList& list) {
     mask = (((ripple ^ mask) >> 2) >> std::countr_zero(mask)) | ripple;
   }
 }
+
+void GosperMasks(TDataList& list) { GosperMasks(std::span<std::uint64_t>(list)); }
 
 }  // namespace combobench

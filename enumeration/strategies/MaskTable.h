@@ -15,14 +15,18 @@
 
 namespace combobench::mask_table {
 
-// Every K-bit mask below bit 32 in ascending order: those below bit b are the first C(b, K).
-// Zeros follow, which a 512-bit load past the last entry reads.
+// The highest bit any mask list may use, plus one: lists of C(n, 6) masks for n up to 56.
+inline constexpr int MaxBits = 56;
+
+// Every K-bit mask below bit MaxBits - 6 + K in ascending order: those below bit b are the first
+// C(b, K). Zeros follow, which a 512-bit load past the last entry reads.
 template <int K>
 alignas(64) inline constexpr auto Table = [] {
-  std::array<std::uint64_t, Binomial(32, K) + 8> table{};
+  constexpr int Bits = MaxBits - 6 + K;
+  std::array<std::uint64_t, Binomial(Bits, K) + 8> table{};
   std::size_t k = 0;
   const auto bit = [](int x) { return std::uint64_t{1} << x; };
-  for (int top = K - 1; top < 32; ++top)
+  for (int top = K - 1; top < Bits; ++top)
     for (int mid = K - 2; mid < top; ++mid) {
       if constexpr (K == 2) {
         table[k++] = bit(top) | bit(mid);
@@ -86,10 +90,10 @@ COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512(std::uint64_t*
 
 // The loop nest over the 6 - K highest bits; `write(out, prefix, count, limit)` writes one run.
 template <int K, class Writer>
-COMBOBENCH_FORCE_INLINE void FillRange(TDataList& list, Split from, Split to, Writer write) {
+COMBOBENCH_FORCE_INLINE void FillRange(std::uint64_t* list, Split from, Split to, Writer write) {
   using Traits = ListTraits<TDataList>;
-  std::uint64_t* out = list.data() + Traits::Index(from);
-  const std::uint64_t* limit = list.data() + Traits::Index(to);
+  std::uint64_t* out = list + Traits::Index(from);
+  const std::uint64_t* limit = list + Traits::Index(to);
   const auto bit = [](int x) { return std::uint64_t{1} << x; };
   for (int x6 = from.outer; x6 <= to.outer; ++x6)
     for (int x5 = x6 == from.outer ? from.inner : 4; x5 < x6; ++x5) {
@@ -111,26 +115,28 @@ COMBOBENCH_FORCE_INLINE void FillRange(TDataList& list, Split from, Split to, Wr
 }
 
 template <int K>
-void FillPortable(TDataList& list, Split from, Split to) {
+void FillPortable(std::uint64_t* list, Split from, Split to) {
   FillRange<K>(list, from, to, WritePortable<K>);
 }
 
 #if COMBOBENCH_HAS_X86_VECTORS
 template <int K>
-COMBOBENCH_TARGET_AVX2 void FillAvx2(TDataList& list, Split from, Split to) {
+COMBOBENCH_TARGET_AVX2 void FillAvx2(std::uint64_t* list, Split from, Split to) {
   FillRange<K>(list, from, to, WriteAvx2<K>);
 }
 
 template <int K>
-COMBOBENCH_TARGET_AVX512 void FillAvx512(TDataList& list, Split from, Split to) {
+COMBOBENCH_TARGET_AVX512 void FillAvx512(std::uint64_t* list, Split from, Split to) {
   FillRange<K>(list, from, to, WriteAvx512<K>);
 }
 #endif
 
-// The range on `path`.
+// The range on `path`, of a list of masks whose first entry is at `list`. The boundaries are
+// those of the ascending mask list, whatever its length: the list of C(n, 6) masks ends at
+// (n, 0).
 template <int K>
-void Range(TDataList& list, Split from, Split to, VectorPath path) {
-  const Variants<TDataList&, Split, Split> variants = {
+void Range(std::uint64_t* list, Split from, Split to, VectorPath path) {
+  const Variants<std::uint64_t*, Split, Split> variants = {
       &FillPortable<K>, COMBOBENCH_X86_ONLY(&FillAvx2<K>), COMBOBENCH_X86_ONLY(&FillAvx512<K>)};
   Dispatch(path, variants, list, from, to);
 }

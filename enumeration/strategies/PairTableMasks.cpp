@@ -4,7 +4,7 @@
 namespace combobench {
 
 void PairTableRange(TDataList& list, Split from, Split to, VectorPath path) {
-  mask_table::Range<2>(list, from, to, path);
+  mask_table::Range<2>(list.data(), from, to, path);
 }
 
 }  // namespace combobench

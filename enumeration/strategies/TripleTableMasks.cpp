@@ -4,7 +4,7 @@
 namespace combobench {
 
 void TripleTableRange(TDataList& list, Split from, Split to, VectorPath path) {
-  mask_table::Range<3>(list, from, to, path);
+  mask_table::Range<3>(list.data(), from, to, path);
 }
 
 }  // namespace combobench

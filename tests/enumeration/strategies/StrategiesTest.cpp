@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -12,7 +13,9 @@
 
 #include "combobench/enumeration/MaskEnumerator.h"
 #include "combobench/enumeration/TupleEnumerator.h"
+#include "combobench/strategies/GosperMasks.h"
 #include "combobench/strategies/ListTraits.h"
+#include "combobench/strategies/MaskCurve.h"
 #include "combobench/strategies/PairTable.h"
 #include "combobench/strategies/StoreLoop.h"
 #include "combobench/strategies/TripleTable.h"
@@ -159,6 +162,44 @@ TEST_F(StrategiesTest, RangesWriteTheirPartAndNothingElse) {
   };
   CheckHalves(*masks, TripleTableHalf<TDataList>, triples);
   CheckHalves(*tuples, TripleTableHalf<TCombinationList>, triples);
+}
+
+// Every six-bit mask below bit n in ascending order, straight from six nested loops: a reference
+// that shares nothing with the strategies.
+std::vector<std::uint64_t> AscendingMasks(int n) {
+  std::vector<std::uint64_t> masks;
+  const auto bit = [](int x) { return std::uint64_t{1} << x; };
+  for (int x6 = 5; x6 < n; ++x6)
+    for (int x5 = 4; x5 < x6; ++x5)
+      for (int x4 = 3; x4 < x5; ++x4)
+        for (int x3 = 2; x3 < x4; ++x3)
+          for (int x2 = 1; x2 < x3; ++x2)
+            for (int x1 = 0; x1 < x2; ++x1)
+              masks.push_back(bit(x6) | bit(x5) | bit(x4) | bit(x3) | bit(x2) | bit(x1));
+  return masks;
+}
+
+TEST(MaskCurve, EveryStrategyWritesTheListOfEverySize) {
+  for (int n : {6, 7, 12, 16, 33, 41}) {
+    const std::vector<std::uint64_t> expected = AscendingMasks(n);
+    ASSERT_EQ(CurveLength(n), expected.size());
+    std::vector<std::uint64_t> list(expected.size());
+    const auto check = [&](const std::string& name, const std::function<void()>& fill) {
+      std::fill(list.begin(), list.end(), 0xEEEEEEEEEEEEEEEEu);
+      fill();
+      EXPECT_TRUE(list == expected) << name << ", n = " << n;
+    };
+    check("gosper", [&] { GosperMasks(list, n); });
+    for (VectorPath path : SupportedPaths()) {
+      check(std::string("pairs ") + Name(path), [&] { PairTableMasks(list, n, path); });
+      check(std::string("triples ") + Name(path), [&] { TripleTableMasks(list, n, path); });
+    }
+  }
+  std::vector<std::uint64_t> wrong(10);
+  EXPECT_THROW(GosperMasks(wrong, 7), std::invalid_argument);
+  EXPECT_THROW(TripleTableMasks(wrong, 7, VectorPath::Portable), std::invalid_argument);
+  EXPECT_THROW(CurveLength(57), std::invalid_argument);
+  EXPECT_THROW(CurveLength(5), std::invalid_argument);
 }
 
 // The yardstick: zeros over exactly its bytes on every path, whatever their count and alignment.

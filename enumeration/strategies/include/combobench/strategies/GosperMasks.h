@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "combobench/enumeration/Combination.h"
 
 namespace combobench {
@@ -8,5 +11,8 @@ namespace combobench {
 // the usual bit trick (lowest set bit, a carry, and a shift by the count of trailing zeros in
 // place of the textbook's division).
 void GosperMasks(TDataList& list);
+
+// The first list.size() six-bit masks in ascending order, the same way.
+void GosperMasks(std::span<std::uint64_t> list);
 
 }  // namespace combobench

@@ -1,0 +1,49 @@
+#include "combobench/strategies/MaskCurve.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "MaskTable.h"
+#include "combobench/strategies/GosperMasks.h"
+
+namespace combobench {
+namespace {
+
+static_assert(CurveMaxBits == mask_table::MaxBits, "the tables reach as far as the curve");
+
+void RequireLength(std::span<std::uint64_t> list, int n) {
+  if (list.size() != CurveLength(n))
+    throw std::invalid_argument("a list of " + std::to_string(list.size()) + " masks is not C(" +
+                                std::to_string(n) + ", 6)");
+}
+
+template <int K>
+void Table(std::span<std::uint64_t> list, int n, VectorPath path) {
+  RequireLength(list, n);
+  mask_table::Range<K>(list.data(), ListTraits<TDataList>::Begin, Split{n, 0}, path);
+}
+
+}  // namespace
+
+std::size_t CurveLength(int n) {
+  if (n < CurveMinBits || n > CurveMaxBits)
+    throw std::invalid_argument("n = " + std::to_string(n) + " lies outside " +
+                                std::to_string(CurveMinBits) + ".." +
+                                std::to_string(CurveMaxBits));
+  return static_cast<std::size_t>(Binomial(n, 6));
+}
+
+void GosperMasks(std::span<std::uint64_t> list, int n) {
+  RequireLength(list, n);
+  GosperMasks(list);
+}
+
+void PairTableMasks(std::span<std::uint64_t> list, int n, VectorPath path) {
+  Table<2>(list, n, path);
+}
+
+void TripleTableMasks(std::span<std::uint64_t> list, int n, VectorPath path) {
+  Table<3>(list, n, path);
+}
+
+}  // namespace combobench
