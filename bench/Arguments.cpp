@@ -52,6 +52,10 @@ std::string CheckArguments(const std::vector<std::string>& args) {
     return "--combobench_summary_format=" + *format + " is not a format: use json, csv or md.";
   if (auto out = FlagValue(args, "combobench_summary_out"); out && out->empty())
     return "--combobench_summary_out= needs a file name.";
+  if (auto curve = FlagValue(args, "combobench_curve"); curve && !IsTrueSetting(curve->c_str()) &&
+                                                        *curve != "false" && *curve != "0" &&
+                                                        *curve != "no" && *curve != "off")
+    return "--combobench_curve=" + *curve + " is neither true nor false.";
   return {};
 }
 

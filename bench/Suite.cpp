@@ -52,6 +52,10 @@ void PrintHelp() {
       "  --combobench_summary_out=FILE      also write the summary table (every column, the\n"
       "                                     ratio to memset and its uncertainty, the ranking)\n"
       "  --combobench_summary_format=json|csv|md   its format (default json)\n"
+      "  --combobench_curve=true            in place of the default benchmarks, the cost curve:\n"
+      "                                     the mask strategies, memset and the store loop on\n"
+      "                                     lists of C(n, 6) masks, n from 16 to 56 (64 KB to\n"
+      "                                     260 MB; about 1.4 GB of memory)\n"
       "\n"
       "Defaults, which the command line overrides: --benchmark_repetitions=10\n"
       "  --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true\n"
@@ -155,7 +159,7 @@ int RunSuite(const std::vector<std::string>& args, const std::vector<SuiteEntry>
   RegisterSuite(entries);
   std::vector<SummaryInput> inputs;
   for (const SuiteEntry& entry : entries)
-    inputs.push_back({entry.name, entry.bytes, entry.baseline, entry.threads});
+    inputs.push_back({entry.name, entry.bytes, entry.baseline, entry.threads, entry.combinations});
   SummaryReporter reporter(DisplayReporter(full), std::move(inputs));
   std::size_t measured = 0;
   {

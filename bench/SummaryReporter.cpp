@@ -118,6 +118,7 @@ SummaryTable SummaryReporter::Table() const {
       row.bytes = input.bytes;
       row.baseline = input.baseline;
       row.threads = input.threads;
+      row.combinations = input.combinations;
       if (auto e = errors_.find(input.name); e != errors_.end()) {
         row.error = e->second;
         table.rows.push_back(row);

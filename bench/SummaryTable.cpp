@@ -58,9 +58,11 @@ bool HasFigure(const SummaryRow& row) { return row.error.empty(); }
 
 }  // namespace
 
-double NanosecondsPerCombination(const SummaryRow& row) { return row.median_ns / CombinationCount; }
+double NanosecondsPerCombination(const SummaryRow& row) {
+  return row.median_ns / double(row.combinations);
+}
 double CombinationsPerSecond(const SummaryRow& row) {
-  return CombinationCount * 1e9 / row.median_ns;
+  return double(row.combinations) * 1e9 / row.median_ns;
 }
 double BytesPerSecond(const SummaryRow& row) { return double(row.bytes) * 1e9 / row.median_ns; }
 

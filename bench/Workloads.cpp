@@ -27,43 +27,43 @@
 namespace combobench::bench {
 namespace {
 
-// The memset baselines write into the lists of the workloads they are held against.
-std::byte* BaselineBytes(std::size_t bytes) {
-  if (bytes == sizeof(TDataList)) return reinterpret_cast<std::byte*>(WordList.data());
-  return reinterpret_cast<std::byte*>(Combinations.data());
-}
-
 HelperThread& Helper() {
   // Created on first use, after the suite has raised its thread's priority, which it inherits.
   static HelperThread helper;
   return helper;
 }
 
-// The plain store loop of the same bytes, on the widest path the suite runs: a steadier
-// yardstick than memset, whose speed some machines vary from run to run.
-SuiteEntry StoreBaseline(std::size_t bytes, VectorPath path) {
-  return {"store/" + std::to_string(bytes),
-          bytes,
+}  // namespace
+
+SuiteEntry StoreBaseline(std::span<std::byte> bytes, VectorPath path, std::int64_t combinations) {
+  return {"store/" + std::to_string(bytes.size()),
+          bytes.size(),
           [bytes, path] {
-            StoreLoop({BaselineBytes(bytes), bytes}, path);
-            return std::int64_t(bytes);
+            StoreLoop(bytes, path);
+            return std::int64_t(bytes.size());
           },
-          {BaselineBytes(bytes), bytes},
+          bytes,
           {},
-          true};
+          true,
+          1,
+          combinations};
 }
 
-SuiteEntry Baseline(std::size_t bytes) {
-  return {"memset/" + std::to_string(bytes),
-          bytes,
+SuiteEntry MemsetBaseline(std::span<std::byte> bytes, std::int64_t combinations) {
+  return {"memset/" + std::to_string(bytes.size()),
+          bytes.size(),
           [bytes] {
-            std::memset(BaselineBytes(bytes), 0, bytes);
-            return std::int64_t(bytes);
+            std::memset(bytes.data(), 0, bytes.size());
+            return std::int64_t(bytes.size());
           },
-          {BaselineBytes(bytes), bytes},
+          bytes,
           {},
-          true};
+          true,
+          1,
+          combinations};
 }
+
+namespace {
 
 // The median absolute deviation of the repetitions: their spread, robust to the odd repetition
 // that a page fault or a preemption made many times slower, which the standard deviation is not.
@@ -97,12 +97,12 @@ void Time(benchmark::State& state, const SuiteEntry& entry, std::optional<std::s
   }
   const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
   if (Progress* progress = Progress::Current()) progress->Timed(entry.name, elapsed.count() * 1e-9);
-  state.SetItemsProcessed(state.iterations() * CombinationCount);
+  state.SetItemsProcessed(state.iterations() * entry.combinations);
   state.SetBytesProcessed(state.iterations() * std::int64_t(entry.bytes));
   // For the result file: per pass, what the summary shows.
   if (state.iterations() > 0)
     state.counters["ns_per_comb"] =
-        elapsed.count() / (double(state.iterations()) * CombinationCount);
+        elapsed.count() / (double(state.iterations()) * double(entry.combinations));
   state.counters["bytes_per_pass"] = double(entry.bytes);
 }
 
@@ -119,21 +119,22 @@ std::string Check(const SuiteEntry& entry) {
   // A baseline has nothing to check, but its pages are now touched, as every workload's are
   // before it is timed.
   if (entry.baseline) return {};
-  if (count != CombinationCount)
+  if (count != entry.combinations)
     return "reported " + std::to_string(count) + " combinations, not " +
-           std::to_string(CombinationCount);
+           std::to_string(entry.combinations);
   if (entry.output.size() != entry.expected.size())
     return "writes a list of " + std::to_string(entry.output.size()) + " bytes, not " +
            std::to_string(entry.expected.size());
   const auto [at, _] = std::mismatch(entry.output.begin(), entry.output.end(),
                                      entry.expected.begin(), entry.expected.end());
   if (at == entry.output.end()) return {};
-  const std::size_t stride = entry.output.size() / CombinationCount;
+  const auto entries = static_cast<std::size_t>(entry.combinations);
+  const std::size_t stride = entry.output.size() / entries;
   const auto first = static_cast<std::size_t>(at - entry.output.begin()) / stride;
   std::size_t wrong = 0;
-  for (std::size_t i = first; i < CombinationCount; ++i)
+  for (std::size_t i = first; i < entries; ++i)
     if (std::memcmp(&entry.output[i * stride], &entry.expected[i * stride], stride) != 0) ++wrong;
-  return std::to_string(wrong) + " of " + std::to_string(CombinationCount) +
+  return std::to_string(wrong) + " of " + std::to_string(entries) +
          " entries differ from the reference, the first at index " + std::to_string(first);
 }
 
@@ -230,10 +231,13 @@ std::vector<SuiteEntry> SuiteEntries() {
                      strategy.fill));
     }
   }
-  entries.push_back(Baseline(sizeof(TDataList)));
-  entries.push_back(Baseline(sizeof(TCombinationList)));
-  entries.push_back(StoreBaseline(sizeof(TDataList), SuitePaths().back()));
-  entries.push_back(StoreBaseline(sizeof(TCombinationList), SuitePaths().back()));
+  // The yardsticks write into the lists of the workloads they are held against.
+  const std::span<std::byte> words = std::as_writable_bytes(std::span(WordList));
+  const std::span<std::byte> tuples = std::as_writable_bytes(std::span(Combinations));
+  entries.push_back(MemsetBaseline(words));
+  entries.push_back(MemsetBaseline(tuples));
+  entries.push_back(StoreBaseline(words, SuitePaths().back()));
+  entries.push_back(StoreBaseline(tuples, SuitePaths().back()));
   return entries;
 }
 

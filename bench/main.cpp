@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "combobench/bench/Arguments.h"
+#include "combobench/bench/Curve.h"
 #include "combobench/bench/MachineContext.h"
 #include "combobench/bench/Suite.h"
 #include "combobench/bench/Workloads.h"
@@ -38,7 +40,11 @@ int main(int argc, char** argv) try {
   }
   benchmark::AddCustomContext("combobench_vector_paths", paths);
   benchmark::AddCustomContext("combobench_thread_priority", RaisePriority());
-  const int status = bench::RunSuite({argv, argv + argc}, bench::SuiteEntries());
+  const std::vector<std::string> args(argv, argv + argc);
+  const bool curve =
+      bench::IsTrueSetting(bench::FlagValue(args, "combobench_curve").value_or("false").c_str());
+  const int status = bench::RunSuite(
+      args, curve ? bench::CurveEntries(bench::SuitePaths().back()) : bench::SuiteEntries());
   benchmark::Shutdown();
   return status;
 } catch (const std::exception& error) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the suite's results from its Google Benchmark JSON (--benchmark_out with every
+"""Draws the suite's results from its Google Benchmark JSON. From a run of the cost curve
+(--combobench_curve=true): ns per combination against list size, log-log. Otherwise (--benchmark_out with every
 repetition): per list, each benchmark's time as a ratio to the memset of the same bytes in the
 same run, on one common log axis for every panel, so panels compare. A bar is the median of the
 repetitions; the points are the repetitions themselves (each over the memset's median), so the
@@ -8,6 +9,7 @@ spread shows. The title names the machine the file was measured on."""
 import argparse
 import json
 import pathlib
+import re
 import statistics
 
 import matplotlib
@@ -32,6 +34,61 @@ def repetitions(report):
     return result
 
 
+CURVE = re.compile(r"^masks(\d+)/(.+)$")
+
+
+def curve(report, times, args):
+    """The cost curve: ns per combination against list size, log-log, one line per strategy,
+    memset and the store loop dashed, the caches' sizes from the file marked."""
+    bytes_of = {}
+    for run in report["benchmarks"]:
+        if run.get("run_type") != "aggregate":
+            bytes_of[run["run_name"].removesuffix("/real_time")] = run.get("bytes_per_pass")
+    lines = {}
+    for name, values in times.items():
+        size = bytes_of.get(name)
+        if not size:
+            continue
+        match = CURVE.match(name)
+        label = match.group(2) if match else name.split("/")[0]
+        combinations = int(match.group(1)) if match else None
+        lines.setdefault(label, []).append((size, statistics.median(values), values, combinations))
+    # The yardsticks count combinations as the mask lists of the same bytes do: 8 bytes each.
+    figure, axis = plt.subplots(figsize=(10, 6.5))
+    for label, points in sorted(lines.items()):
+        points.sort()
+        x = [size for size, _, _, _ in points]
+        y = [median / (size / 8) for size, median, _, _ in points]
+        style = "--" if label in ("memset", "store") else "-"
+        axis.plot(x, y, style, marker="o", markersize=3, label=label)
+    for level in context_caches(report.get("context", {})):
+        axis.axvline(level[1], color="#999999", linewidth=0.8, linestyle=":")
+        axis.annotate(level[0], (level[1], 1), xycoords=("data", "axes fraction"),
+                      xytext=(3, -12), textcoords="offset points", fontsize=8, color="#666666")
+    axis.set_xscale("log")
+    axis.set_yscale("log")
+    axis.set_xlabel("list size in bytes (C(n, 6) masks of 8 bytes, n from 16 to 56)")
+    axis.set_ylabel("ns per combination, median of the repetitions")
+    axis.grid(which="both", alpha=0.25)
+    axis.legend(loc="upper left", bbox_to_anchor=(1.01, 1), fontsize=8, frameon=False)
+    figure.suptitle(title(report.get("context", {})), fontsize=10)
+    figure.tight_layout()
+    figure.savefig(args.png, dpi=110)
+    print(f"wrote {args.png}")
+
+
+def context_caches(context):
+    """[(name, bytes)] of the caches the result file names, e.g. "L1d 48 KiB, L2 1024 KiB"."""
+    caches = []
+    for part in context.get("combobench_caches", "").split(","):
+        words = part.split()
+        if len(words) == 3 and words[2] in ("KiB", "K") and words[1].isdigit():
+            caches.append((words[0], int(words[1]) * 1024))
+        elif len(words) == 2 and words[1].endswith("K") and words[1][:-1].isdigit():
+            caches.append((words[0], int(words[1][:-1]) * 1024))
+    return [c for c in caches if not c[0].endswith("i")]
+
+
 def title(context):
     machine = context.get("combobench_cpu_model") or context.get("host_name", "unknown machine")
     cpus = context.get("combobench_logical_cpus") or context.get("num_cpus", "?")
@@ -48,6 +105,8 @@ def main():
 
     report = json.loads(args.json.read_text())
     times = repetitions(report)
+    if any(CURVE.match(name) for name in times):
+        return curve(report, times, args)
     kinds = [k for k in ("masks", "tuples", "words")
              if any(n.startswith(k + "/") for n in times) and BASELINE[k] in times]
     if not kinds:

@@ -28,8 +28,7 @@ void Table(std::span<std::uint64_t> list, int n, VectorPath path) {
 std::size_t CurveLength(int n) {
   if (n < CurveMinBits || n > CurveMaxBits)
     throw std::invalid_argument("n = " + std::to_string(n) + " lies outside " +
-                                std::to_string(CurveMinBits) + ".." +
-                                std::to_string(CurveMaxBits));
+                                std::to_string(CurveMinBits) + ".." + std::to_string(CurveMaxBits));
   return static_cast<std::size_t>(Binomial(n, 6));
 }
 

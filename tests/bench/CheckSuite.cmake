@@ -44,6 +44,38 @@ if(MODE STREQUAL "compare")
   return()
 endif()
 
+if(MODE STREQUAL "curve")
+  # The cost curve at its smallest size: checked, timed against both yardsticks of the same
+  # bytes, and drawn as a curve from its result file.
+  execute_process(
+    COMMAND ${PROGRAM} --combobench_curve=true --benchmark_filter=^masks16/
+            --benchmark_min_time=0.001 --benchmark_repetitions=2
+            --benchmark_out=${OUT}/curve.json --benchmark_out_format=json
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
+  # Every row but memset's own carries a ratio to memset.
+  foreach(row masks16/GosperMasks masks16/PairTableMasks/ masks16/TripleTableMasks/ store/64064
+              memset/64064)
+    set(ratio " +[0-9.]+x")
+    if(row MATCHES "^memset")
+      set(ratio " +[0-9]")
+    endif()
+    if(NOT status EQUAL 0 OR NOT errors MATCHES "\n${row}[^\n]*${ratio}")
+      message(FATAL_ERROR "curve (${status}): no summary row ${row}:\n${output}\n${errors}")
+    endif()
+  endforeach()
+  if(errors MATCHES "masks33/")
+    message(FATAL_ERROR "the filter let a larger list run:\n${errors}")
+  endif()
+  execute_process(
+    COMMAND bash ${CHART} --from ${OUT}/curve.json --out ${OUT}/curve.png
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 600)
+  file(SIZE "${OUT}/curve.png" size)
+  if(NOT status EQUAL 0 OR size LESS 10000)
+    message(FATAL_ERROR "the curve's chart (${status}):\n${output}\n${errors}")
+  endif()
+  return()
+endif()
+
 if(MODE STREQUAL "chart")
   # The chart from a saved result file, titled from the file's machine, not this one's.
   execute_process(

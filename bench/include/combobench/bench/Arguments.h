@@ -19,8 +19,8 @@ std::optional<std::string> FlagValue(const std::vector<std::string>& args, std::
 // of which it would accept and then measure nothing, or abort on: the filter is a valid regular
 // expression, repetitions a whole number from 1 to 1,000,000, formats console, json or csv, and
 // the output file name not empty; and the suite's own: --combobench_summary_format json, csv or
-// md, --combobench_summary_out not empty. Returns one sentence naming the bad value, empty when all
-// are fine.
+// md, --combobench_summary_out not empty, --combobench_curve true or false. Returns one sentence
+// naming the bad value, empty when all are fine.
 std::string CheckArguments(const std::vector<std::string>& args);
 
 }  // namespace combobench::bench

@@ -18,6 +18,7 @@ struct SummaryInput {
   std::size_t bytes;
   bool baseline;
   int threads = 1;
+  std::int64_t combinations = 1'107'568;  // a pass's, for the time per combination
 };
 
 // Passes everything on to Google Benchmark's own display reporter (console, JSON or CSV, as

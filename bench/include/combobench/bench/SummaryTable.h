@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,11 +15,12 @@ inline constexpr double PreemptedRatio = 1.25;
 
 // One benchmark's line of the summary.
 struct SummaryRow {
-  std::string name;          // "<list>/<strategy>[/<path>]"
-  std::string list;          // the name up to its first '/'
-  std::size_t bytes = 0;     // written per pass
-  bool baseline = false;     // a memset of the same bytes
-  int threads = 1;           // threads that write the list
+  std::string name;                       // "<list>/<strategy>[/<path>]"
+  std::string list;                       // the name up to its first '/'
+  std::size_t bytes = 0;                  // written per pass
+  bool baseline = false;                  // a memset of the same bytes
+  int threads = 1;                        // threads that write the list
+  std::int64_t combinations = 1'107'568;  // in one pass: what ns/comb counts over
   int rank = 0;              // 1 for the fastest of its list; 0 for a baseline or an error
   std::string error;         // why there is no figure; empty when there is one
   double median_ns = 0;      // per pass, real time, median of the repetitions

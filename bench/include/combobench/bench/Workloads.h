@@ -27,6 +27,8 @@ struct SuiteEntry {
   bool baseline = false;
   // Threads that write the list.
   int threads = 1;
+  // Combinations a pass reports and writes: what its time per combination is counted over.
+  std::int64_t combinations = CombinationCount;
 };
 
 // An entry whose pass writes `list` and returns the count it reports, which must be
@@ -40,7 +42,8 @@ SuiteEntry Workload(std::string name, List& list, const List& reference,
 
 // Fills the entry's list with a pattern that no correct pass leaves in any entry (every byte has
 // its top bit set, which no mask's highest byte, word or tuple number has) and that differs from
-// one call to the next, runs one pass, and checks the count and the whole list. Returns what is
+// one call to the next, runs one pass, and checks the count (the entry's combinations) and the
+// whole list. Returns what is
 // wrong, empty when the pass was right (always, for a baseline: it is only run once, so that its
 // first timed pass does not pay for touching its pages).
 std::string Check(const SuiteEntry& entry);
@@ -60,6 +63,12 @@ SuiteEntry StrategyEntry(const std::string& name, std::function<void(List&)> fil
 // the processor runs otherwise. Throws std::invalid_argument where COMBOBENCH_VECTOR_PATH names
 // a path the processor cannot run.
 std::vector<VectorPath> SuitePaths();
+
+// The yardsticks: memset, and the plain loop of the widest stores of `path`, over `bytes`; named
+// "memset/<size>" and "store/<size>".
+SuiteEntry MemsetBaseline(std::span<std::byte> bytes, std::int64_t combinations = CombinationCount);
+SuiteEntry StoreBaseline(std::span<std::byte> bytes, VectorPath path,
+                         std::int64_t combinations = CombinationCount);
 
 // The three workloads of the window, on the same functions and lists; every faster strategy of
 // the strategy table for the same mask and tuple lists (once per path of SuitePaths where it has

@@ -1,0 +1,68 @@
+#include "combobench/bench/Curve.h"
+
+#include <memory>
+#include <string>
+
+#include "combobench/strategies/MaskCurve.h"
+
+namespace combobench::bench {
+namespace {
+
+// Every six-bit mask below bit n in ascending order, from six nested loops.
+std::vector<std::uint64_t> AscendingMasks(int n) {
+  std::vector<std::uint64_t> masks;
+  masks.reserve(CurveLength(n));
+  const auto bit = [](int x) { return std::uint64_t{1} << x; };
+  for (int x6 = 5; x6 < n; ++x6)
+    for (int x5 = 4; x5 < x6; ++x5)
+      for (int x4 = 3; x4 < x5; ++x4)
+        for (int x3 = 2; x3 < x4; ++x3)
+          for (int x2 = 1; x2 < x3; ++x2)
+            for (int x1 = 0; x1 < x2; ++x1)
+              masks.push_back(bit(x6) | bit(x5) | bit(x4) | bit(x3) | bit(x2) | bit(x1));
+  return masks;
+}
+
+// A list and its reference, alive as long as any entry that writes or reads them.
+struct CurveList {
+  explicit CurveList(int n) : list(CurveLength(n)), reference(AscendingMasks(n)) {}
+  std::vector<std::uint64_t> list;
+  std::vector<std::uint64_t> reference;
+};
+
+}  // namespace
+
+std::vector<SuiteEntry> CurveEntries(VectorPath path, const std::vector<int>& bits) {
+  std::vector<SuiteEntry> entries;
+  for (int n : bits) {
+    const auto lists = std::make_shared<CurveList>(n);
+    const std::span<std::uint64_t> list(lists->list);
+    const std::string prefix = "masks" + std::to_string(n) + "/";
+    const auto add = [&](const std::string& name, std::function<void()> fill) {
+      SuiteEntry entry{prefix + name, list.size_bytes(),
+                       [lists, fill] {
+                         fill();
+                         return std::int64_t(lists->list.size());
+                       },
+                       std::as_writable_bytes(list), std::as_bytes(std::span(lists->reference))};
+      entry.combinations = std::int64_t(list.size());
+      entries.push_back(std::move(entry));
+    };
+    add("GosperMasks", [list, n] { GosperMasks(list, n); });
+    add(std::string("PairTableMasks/") + Name(path),
+        [list, n, path] { PairTableMasks(list, n, path); });
+    add(std::string("TripleTableMasks/") + Name(path),
+        [list, n, path] { TripleTableMasks(list, n, path); });
+    const auto combinations = std::int64_t(list.size());
+    SuiteEntry memset = MemsetBaseline(std::as_writable_bytes(list), combinations);
+    SuiteEntry store = StoreBaseline(std::as_writable_bytes(list), path, combinations);
+    // The baselines keep the lists alive too.
+    memset.pass = [lists, pass = memset.pass] { return pass(); };
+    store.pass = [lists, pass = store.pass] { return pass(); };
+    entries.push_back(std::move(memset));
+    entries.push_back(std::move(store));
+  }
+  return entries;
+}
+
+}  // namespace combobench::bench
