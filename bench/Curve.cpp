@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "combobench/bench/MachineContext.h"
 #include "combobench/strategies/MaskCurve.h"
 
 namespace combobench::bench {
@@ -53,6 +54,13 @@ std::vector<SuiteEntry> CurveEntries(VectorPath path, const std::vector<int>& bi
         [list, n, path] { PairTableMasks(list, n, path); });
     add(std::string("TripleTableMasks/") + Name(path),
         [list, n, path] { TripleTableMasks(list, n, path); });
+    if (path == VectorPath::Avx512) {
+      // Non-temporal stores always, and only past the last-level cache.
+      add("TripleTableMasks/avx512/streaming", [list, n] { TripleTableMasksStreaming(list, n); });
+      add("TripleTableMasks/avx512/by-size", [list, n, cache = LastLevelCacheBytes()] {
+        TripleTableMasksBySize(list, n, VectorPath::Avx512, cache);
+      });
+    }
     const auto combinations = std::int64_t(list.size());
     SuiteEntry memset = MemsetBaseline(std::as_writable_bytes(list), combinations);
     SuiteEntry store = StoreBaseline(std::as_writable_bytes(list), path, combinations);

@@ -81,6 +81,12 @@ std::string Compiler() {
 
 }  // namespace
 
+std::size_t LastLevelCacheBytes() {
+  for (int level : {_SC_LEVEL3_CACHE_SIZE, _SC_LEVEL2_CACHE_SIZE})
+    if (const long size = sysconf(level); size > 0) return static_cast<std::size_t>(size);
+  return std::size_t{32} << 20;
+}
+
 std::vector<std::pair<std::string, std::string>> MachineContext() {
   return {{"combobench_cpu_model", CpuModel()},
           {"combobench_logical_cpus", std::to_string(sysconf(_SC_NPROCESSORS_ONLN))},

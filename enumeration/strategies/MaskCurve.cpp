@@ -45,4 +45,18 @@ void TripleTableMasks(std::span<std::uint64_t> list, int n, VectorPath path) {
   Table<3>(list, n, path);
 }
 
+void TripleTableMasksStreaming(std::span<std::uint64_t> list, int n) {
+  RequireLength(list, n);
+  const Variants<std::uint64_t*, Split, Split> variants = {
+      nullptr, nullptr, COMBOBENCH_X86_ONLY(&mask_table::FillAvx512Streaming<3>)};
+  Dispatch(VectorPath::Avx512, variants, list.data(), ListTraits<TDataList>::Begin, Split{n, 0});
+}
+
+void TripleTableMasksBySize(std::span<std::uint64_t> list, int n, VectorPath path,
+                            std::size_t last_level_cache) {
+  if (path == VectorPath::Avx512 && list.size_bytes() > last_level_cache)
+    return TripleTableMasksStreaming(list, n);
+  TripleTableMasks(list, n, path);
+}
+
 }  // namespace combobench

@@ -6,6 +6,7 @@
 // the triple table. `limit` is the end of the range, which no store may pass (inside it, a store
 // may spill into the next run, which overwrites it).
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -86,6 +87,28 @@ COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512(std::uint64_t*
     _mm512_mask_storeu_epi64(out + k, static_cast<__mmask8>((1u << (count - k)) - 1), last);
   }
 }
+
+// The same with non-temporal stores, which go to memory without filling the caches: for lists
+// larger than the last-level cache. They must be aligned, so each run starts and ends with a
+// masked store; no store spills into the next run. The caller fences once the list is written.
+template <int K>
+COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512Streaming(std::uint64_t* out,
+                                                                           std::uint64_t prefix,
+                                                                           std::size_t count,
+                                                                           const std::uint64_t*) {
+  const __m512i high = _mm512_set1_epi64(static_cast<long long>(prefix));
+  const auto block = [&](std::size_t k) COMBOBENCH_TARGET_AVX512 {
+    return _mm512_or_si512(high, _mm512_loadu_si512(&Table<K>[k]));
+  };
+  const auto masked = [&](std::size_t k, std::size_t n) COMBOBENCH_TARGET_AVX512 {
+    _mm512_mask_storeu_epi64(out + k, static_cast<__mmask8>((1u << n) - 1), block(k));
+  };
+  const auto misaligned = (reinterpret_cast<std::uintptr_t>(out) % 64) / 8;
+  std::size_t k = misaligned == 0 ? 0 : std::min<std::size_t>(count, 8 - misaligned);
+  if (k > 0) masked(0, k);
+  for (; k + 8 <= count; k += 8) _mm512_stream_si512(reinterpret_cast<__m512i*>(out + k), block(k));
+  if (k < count) masked(k, count - k);
+}
 #endif
 
 // The loop nest over the 6 - K highest bits; `write(out, prefix, count, limit)` writes one run.
@@ -128,6 +151,14 @@ COMBOBENCH_TARGET_AVX2 void FillAvx2(std::uint64_t* list, Split from, Split to) 
 template <int K>
 COMBOBENCH_TARGET_AVX512 void FillAvx512(std::uint64_t* list, Split from, Split to) {
   FillRange<K>(list, from, to, WriteAvx512<K>);
+}
+#endif
+
+#if COMBOBENCH_HAS_X86_VECTORS
+template <int K>
+COMBOBENCH_TARGET_AVX512 void FillAvx512Streaming(std::uint64_t* list, Split from, Split to) {
+  FillRange<K>(list, from, to, WriteAvx512Streaming<K>);
+  _mm_sfence();  // the non-temporal stores are visible before anything after the fill
 }
 #endif
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -194,6 +195,13 @@ TEST(MaskCurve, EveryStrategyWritesTheListOfEverySize) {
       check(std::string("pairs ") + Name(path), [&] { PairTableMasks(list, n, path); });
       check(std::string("triples ") + Name(path), [&] { TripleTableMasks(list, n, path); });
     }
+    if (Supported(VectorPath::Avx512)) {
+      check("streaming", [&] { TripleTableMasksStreaming(list, n); });
+      check("streaming by size", [&] { TripleTableMasksBySize(list, n, VectorPath::Avx512, 0); });
+    } else {
+      EXPECT_THROW(TripleTableMasksStreaming(list, n), std::invalid_argument);
+    }
+    check("cached by size", [&] { TripleTableMasksBySize(list, n, BestVectorPath(), SIZE_MAX); });
   }
   std::vector<std::uint64_t> wrong(10);
   EXPECT_THROW(GosperMasks(wrong, 7), std::invalid_argument);

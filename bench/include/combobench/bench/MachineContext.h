@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,5 +12,9 @@ namespace combobench::bench {
 // /sys, or from the C library where /sys has none), the kernel, the compiler and its version.
 // A value that cannot be found is "unknown".
 std::vector<std::pair<std::string, std::string>> MachineContext();
+
+// The size of the last-level cache in bytes, as the C library reads it from the processor; a
+// generous 32 MiB where it cannot.
+std::size_t LastLevelCacheBytes();
 
 }  // namespace combobench::bench

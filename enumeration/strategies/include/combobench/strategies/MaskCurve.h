@@ -24,4 +24,14 @@ void GosperMasks(std::span<std::uint64_t> list, int n);
 void PairTableMasks(std::span<std::uint64_t> list, int n, VectorPath path);
 void TripleTableMasks(std::span<std::uint64_t> list, int n, VectorPath path);
 
+// The triple table on AVX-512 with non-temporal stores, which bypass the caches: a variant for
+// lists larger than the last-level cache. Throws std::invalid_argument as above, and where the
+// processor has no AVX-512.
+void TripleTableMasksStreaming(std::span<std::uint64_t> list, int n);
+
+// The triple table on `path`, streaming where `path` is AVX-512 and the list is larger than
+// `last_level_cache` bytes, cached otherwise: the variant chosen by size.
+void TripleTableMasksBySize(std::span<std::uint64_t> list, int n, VectorPath path,
+                            std::size_t last_level_cache);
+
 }  // namespace combobench
