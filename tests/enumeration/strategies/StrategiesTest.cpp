@@ -165,18 +165,23 @@ TEST_F(StrategiesTest, RangesWriteTheirPartAndNothingElse) {
   CheckHalves(*tuples, TripleTableHalf<TCombinationList>, triples);
 }
 
-// Every six-bit mask below bit n in ascending order, straight from six nested loops: a reference
-// that shares nothing with the strategies.
+// Every six-bit mask below bit n in ascending order: the masks of every ascending tuple from an
+// odometer, sorted. A road that shares nothing with the strategies (nor with the suite's own
+// reference, which nests loops).
 std::vector<std::uint64_t> AscendingMasks(int n) {
   std::vector<std::uint64_t> masks;
-  const auto bit = [](int x) { return std::uint64_t{1} << x; };
-  for (int x6 = 5; x6 < n; ++x6)
-    for (int x5 = 4; x5 < x6; ++x5)
-      for (int x4 = 3; x4 < x5; ++x4)
-        for (int x3 = 2; x3 < x4; ++x3)
-          for (int x2 = 1; x2 < x3; ++x2)
-            for (int x1 = 0; x1 < x2; ++x1)
-              masks.push_back(bit(x6) | bit(x5) | bit(x4) | bit(x3) | bit(x2) | bit(x1));
+  int tuple[6] = {0, 1, 2, 3, 4, 5};
+  for (;;) {
+    std::uint64_t mask = 0;
+    for (int number : tuple) mask |= std::uint64_t{1} << number;
+    masks.push_back(mask);
+    int k = 5;
+    while (k >= 0 && tuple[k] == n - 6 + k) --k;
+    if (k < 0) break;
+    ++tuple[k];
+    for (int j = k + 1; j < 6; ++j) tuple[j] = tuple[j - 1] + 1;
+  }
+  std::sort(masks.begin(), masks.end());
   return masks;
 }
 
