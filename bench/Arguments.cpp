@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <memory>
 #include <regex>
 
 namespace combobench::bench {
@@ -11,6 +12,17 @@ bool IsTrueSetting(const char* value) {
   std::string lower(value);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return lower == "1" || lower == "true" || lower == "yes" || lower == "on";
+}
+
+std::function<bool(const std::string& name)> FilterSelects(const std::string& filter) {
+  const bool negative = filter.starts_with('-');
+  const std::string pattern = negative ? filter.substr(1) : filter;
+  if (pattern.empty() || pattern == "all")
+    return [negative](const std::string&) { return !negative; };
+  auto selects = std::make_shared<std::regex>(pattern, std::regex::extended | std::regex::nosubs);
+  return [selects, negative](const std::string& name) {
+    return std::regex_search(name + "/real_time", *selects) != negative;
+  };
 }
 
 std::optional<std::string> FlagValue(const std::vector<std::string>& args, std::string_view flag) {

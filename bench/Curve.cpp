@@ -1,5 +1,6 @@
 #include "combobench/bench/Curve.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -31,11 +32,29 @@ struct CurveList {
   std::vector<std::uint64_t> reference;
 };
 
+// The names of the entries of one size, as CurveEntries gives them.
+std::vector<std::string> Names(int n, VectorPath path) {
+  const std::string prefix = "masks" + std::to_string(n) + "/";
+  const std::string bytes = std::to_string(CurveLength(n) * sizeof(std::uint64_t));
+  std::vector<std::string> names = {prefix + "GosperMasks", prefix + "PairTableMasks/" + Name(path),
+                                    prefix + "TripleTableMasks/" + Name(path), "memset/" + bytes,
+                                    "store/" + bytes};
+  if (path == VectorPath::Avx512) {
+    names.push_back(prefix + "TripleTableMasks/avx512/streaming");
+    names.push_back(prefix + "TripleTableMasks/avx512/by-size");
+  }
+  return names;
+}
+
 }  // namespace
 
-std::vector<SuiteEntry> CurveEntries(VectorPath path, const std::vector<int>& bits) {
+std::vector<SuiteEntry> CurveEntries(VectorPath path,
+                                     const std::function<bool(const std::string& name)>& selected,
+                                     const std::vector<int>& bits) {
   std::vector<SuiteEntry> entries;
   for (int n : bits) {
+    const std::vector<std::string> names = Names(n, path);
+    if (std::none_of(names.begin(), names.end(), selected)) continue;
     const auto lists = std::make_shared<CurveList>(n);
     const std::span<std::uint64_t> list(lists->list);
     const std::string prefix = "masks" + std::to_string(n) + "/";

@@ -98,13 +98,9 @@ std::string WithBaselines(const std::string& filter, const std::vector<SuiteEntr
 
 // How many of the entries the filter selects, as Google Benchmark matches them.
 std::size_t Selected(const std::string& filter, const std::vector<SuiteEntry>& entries) {
-  const bool negative = filter.starts_with('-');
-  const std::string pattern = negative ? filter.substr(1) : filter;
-  if (pattern.empty() || pattern == "all") return negative ? 0 : entries.size();
-  const std::regex selects(pattern, std::regex::extended | std::regex::nosubs);
-  return std::size_t(std::count_if(entries.begin(), entries.end(), [&](const SuiteEntry& entry) {
-    return std::regex_search(entry.name + "/real_time", selects) != negative;
-  }));
+  const auto selects = FilterSelects(filter);
+  return std::size_t(std::count_if(entries.begin(), entries.end(),
+                                   [&](const SuiteEntry& entry) { return selects(entry.name); }));
 }
 
 // Writes the summary table where --combobench_summary_out says, in its format.

@@ -44,7 +44,11 @@ int main(int argc, char** argv) try {
   const bool curve =
       bench::IsTrueSetting(bench::FlagValue(args, "combobench_curve").value_or("false").c_str());
   const int status = bench::RunSuite(
-      args, curve ? bench::CurveEntries(bench::SuitePaths().back()) : bench::SuiteEntries());
+      args, curve
+                ? bench::CurveEntries(
+                      bench::SuitePaths().back(),
+                      bench::FilterSelects(bench::FlagValue(args, "benchmark_filter").value_or("")))
+                : bench::SuiteEntries());
   benchmark::Shutdown();
   return status;
 } catch (const std::exception& error) {

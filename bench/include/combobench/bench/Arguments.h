@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,11 @@ namespace combobench::bench {
 // Whether an environment setting says yes: "1", "true", "yes" or "on", in any case. Null (unset),
 // empty, "0", "false", "no", "off" and anything else say no.
 bool IsTrueSetting(const char* value);
+
+// Whether --benchmark_filter=`filter` selects a benchmark named `name`, as Google Benchmark
+// matches it (the name with "/real_time", an extended regular expression searched for; a leading
+// '-' negates; empty or "all" selects everything). Throws std::regex_error on a bad pattern.
+std::function<bool(const std::string& name)> FilterSelects(const std::string& filter);
 
 // The value of the last "--<flag>=value" among `args`, as Google Benchmark reads it; nothing
 // where the flag is absent.
