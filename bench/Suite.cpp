@@ -10,7 +10,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <set>
 #include <stdexcept>
 #include <system_error>
@@ -61,7 +60,8 @@ void PrintHelp() {
       "  --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true\n"
       "\n"
       "Environment: COMBOBENCH_PORTABLE=1 (or true, yes, on) registers only the portable path of\n"
-      "the strategies with vector variants.\n"
+      "the strategies with vector variants; COMBOBENCH_VECTOR_PATH=portable|avx2|avx512 only that\n"
+      "one.\n"
       "\n"
       "Standard output carries the table (or --benchmark_format=json|csv); progress, the summary\n"
       "and warnings go to standard error.\n"
@@ -80,15 +80,13 @@ int Fail(const std::string& sentence) {
 // them no ratio can be computed. A negative filter is left as it is.
 std::string WithBaselines(const std::string& filter, const std::vector<SuiteEntry>& entries) {
   if (filter.empty() || filter.starts_with('-')) return filter;
-  const std::regex selects(filter, std::regex::extended | std::regex::nosubs);
+  const auto selects = FilterSelects(filter);
   std::set<std::size_t> needed;
   for (const SuiteEntry& entry : entries)
-    if (!entry.baseline && std::regex_search(entry.name + "/real_time", selects))
-      needed.insert(entry.bytes);
+    if (!entry.baseline && selects(entry.name)) needed.insert(entry.bytes);
   std::string missing;
   for (const SuiteEntry& entry : entries)
-    if (entry.baseline && needed.contains(entry.bytes) &&
-        !std::regex_search(entry.name + "/real_time", selects)) {
+    if (entry.baseline && needed.contains(entry.bytes) && !selects(entry.name)) {
       if (!missing.empty()) missing += '|';
       missing += entry.name;
     }

@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
-
-#include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 #include <variant>
@@ -175,9 +174,10 @@ const TCombinationList& Reference() {
 
 template <class List>
 SuiteEntry StrategyEntry(const std::string& name, std::function<void(List&)> fill, int threads) {
-  SuiteEntry entry = Workload(std::string(ListTraits<List>::Name) + "/" + name, SuiteList<List>(),
-                              Reference<List>(), [fill] {
-                                fill(SuiteList<List>());
+  List& list = SuiteList<List>();  // looked up here, not in every timed pass
+  SuiteEntry entry = Workload(std::string(ListTraits<List>::Name) + "/" + name, list,
+                              Reference<List>(), [fill, &list] {
+                                fill(list);
                                 return std::int64_t{CombinationCount};
                               });
   entry.threads = threads;
@@ -220,10 +220,11 @@ std::vector<SuiteEntry> SuiteEntries() {
       Workload("words/EnumAllWords", WordList, ReferenceWords(),
                [] { return std::int64_t{EnumAllWords()}; }),
   };
+  const std::vector<VectorPath> paths = SuitePaths();
   for (const Strategy& strategy : Strategies()) {
     const bool named = strategy.paths.size() > 1;
     for (VectorPath path : RunnablePaths(strategy)) {
-      if (named && !std::ranges::count(SuitePaths(), path)) continue;
+      if (named && !std::ranges::count(paths, path)) continue;
       std::string name = strategy.name;
       if (named) name += std::string("/") + Name(path);
       entries.push_back(
@@ -236,8 +237,8 @@ std::vector<SuiteEntry> SuiteEntries() {
   const std::span<std::byte> tuples = std::as_writable_bytes(std::span(Combinations));
   entries.push_back(MemsetBaseline(words));
   entries.push_back(MemsetBaseline(tuples));
-  entries.push_back(StoreBaseline(words, SuitePaths().back()));
-  entries.push_back(StoreBaseline(tuples, SuitePaths().back()));
+  entries.push_back(StoreBaseline(words, paths.back()));
+  entries.push_back(StoreBaseline(tuples, paths.back()));
   return entries;
 }
 

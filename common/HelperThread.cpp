@@ -10,6 +10,16 @@ std::chrono::nanoseconds SpinWhereThereIsASecondCpu(std::chrono::nanoseconds spi
   return std::thread::hardware_concurrency() > 1 ? spin : std::chrono::nanoseconds::zero();
 }
 
+// Runs `job`; what it throws, or null.
+std::exception_ptr Attempt(const std::function<void()>& job) noexcept {
+  try {
+    job();
+    return nullptr;
+  } catch (...) {
+    return std::current_exception();
+  }
+}
+
 }  // namespace
 
 HelperThread::HelperThread(std::chrono::nanoseconds spin)
@@ -24,16 +34,18 @@ HelperThread::~HelperThread() {
   thread_.join();
 }
 
-template <class Done>
-bool HelperThread::SpinUntil(Done done) const {
-  if (done()) return true;
-  if (spin_ == std::chrono::nanoseconds::zero()) return false;
-  const auto deadline = std::chrono::steady_clock::now() + spin_;
-  do {
-    for (int i = 0; i < 64; ++i)
-      if (done()) return true;
-  } while (std::chrono::steady_clock::now() < deadline);
-  return done();
+template <class Spun, class Waited>
+std::unique_lock<std::mutex> HelperThread::Await(Spun spun, Waited waited) {
+  bool seen = spun();
+  if (!seen && spin_ > std::chrono::nanoseconds::zero()) {
+    const auto deadline = std::chrono::steady_clock::now() + spin_;
+    do {
+      for (int i = 0; i < 64 && !seen; ++i) seen = spun();
+    } while (!seen && std::chrono::steady_clock::now() < deadline);
+  }
+  std::unique_lock lock(mutex_);
+  if (!seen) changed_.wait(lock, waited);
+  return lock;
 }
 
 void HelperThread::Run(const std::function<void()>& theirs, const std::function<void()>& ours) {
@@ -46,21 +58,10 @@ void HelperThread::Run(const std::function<void()>& theirs, const std::function<
     started_.store(ticket, std::memory_order_release);
   }
   changed_.notify_all();
-  std::exception_ptr our_failure;
-  try {
-    ours();
-  } catch (...) {
-    // Not yet: the helper may still be using `theirs`, which lives in our caller's frame.
-    our_failure = std::current_exception();
-  }
+  // Not rethrown yet: the helper may still be using `theirs`, which lives in our caller's frame.
+  const std::exception_ptr our_failure = Attempt(ours);
   const auto finished = [&] { return finished_.load(std::memory_order_acquire) == ticket; };
-  std::unique_lock lock(mutex_, std::defer_lock);
-  if (!SpinUntil(finished)) {
-    lock.lock();
-    changed_.wait(lock, finished);
-  } else {
-    lock.lock();  // for failure_ and job_
-  }
+  std::unique_lock lock = Await(finished, finished);  // held for failure_ and job_
   job_ = nullptr;
   std::exception_ptr their_failure = std::exchange(failure_, nullptr);
   lock.unlock();
@@ -72,25 +73,14 @@ void HelperThread::Loop() {
   std::uint64_t done = 0;
   for (;;) {
     const auto started = [&] { return started_.load(std::memory_order_acquire) != done; };
-    std::unique_lock lock(mutex_, std::defer_lock);
-    if (!SpinUntil(started)) {
-      lock.lock();
-      changed_.wait(lock, [&] { return stopping_ || started(); });
-      if (stopping_) return;
-    } else {
-      lock.lock();
-      if (stopping_) return;
-    }
+    // stopping_ is read under the mutex only: the spin watches the counter alone.
+    std::unique_lock lock = Await(started, [&] { return stopping_ || started(); });
+    if (stopping_) return;
     const std::function<void()>& job = *job_;
     const std::uint64_t ticket = started_.load(std::memory_order_relaxed);
     lock.unlock();
-    std::exception_ptr failure;
-    try {
-      job();
-    } catch (...) {
-      // An exception leaving a thread's function ends the program: hand it to the caller.
-      failure = std::current_exception();
-    }
+    // An exception leaving a thread's function ends the program: it goes to the caller.
+    const std::exception_ptr failure = Attempt(job);
     lock.lock();
     failure_ = failure;
     finished_.store(ticket, std::memory_order_release);

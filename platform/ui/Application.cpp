@@ -2,6 +2,8 @@
 
 #include "combobench/ui/Application.h"
 
+#include <stdexcept>
+
 #include "MessageBoxes.h"
 #include "combobench/platform/MessageDisplay.h"
 
@@ -28,6 +30,12 @@ void TApplication::Started() {
 void TApplication::Initialize() {}
 
 std::string TApplication::Title() const { return ApplicationTitle(); }
+
+TForm& TApplication::MainFormToRun() const {
+  TForm* main = MainForm();
+  if (main == nullptr) throw std::logic_error("the application has no main form to run");
+  return *main;
+}
 
 void TApplication::Adopt(std::unique_ptr<TForm> form) { forms_.push_back(std::move(form)); }
 

@@ -64,9 +64,7 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Run() {
-  TForm* main = MainForm();
-  if (main == nullptr) throw std::logic_error("the application has no main form to run");
-  main->Show();
+  MainFormToRun().Show();
   QApplication::exec();
 }
 

@@ -29,14 +29,13 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Run() {
-  TForm* main = MainForm();
-  if (main == nullptr) throw std::logic_error("the application has no main form to run");
-  main->native().main = true;
-  main->Show();
+  TForm& main = MainFormToRun();
+  main.native().main = true;
+  main.Show();
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     // Dialog-style keyboard navigation: Tab between buttons, Space or Enter to press one.
-    if (IsDialogMessageW(main->native().window, &message)) continue;
+    if (IsDialogMessageW(main.native().window, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

@@ -33,9 +33,10 @@ class HelperThread {
 
  private:
   void Loop();
-  // Spins until `done` holds or the spin time is over; whether it holds.
-  template <class Done>
-  bool SpinUntil(Done done) const;
+  // Spins until `spun` holds or the spin time is over; then takes the mutex and, if `spun` was
+  // not seen, sleeps until `waited` holds. Returns the held lock.
+  template <class Spun, class Waited>
+  std::unique_lock<std::mutex> Await(Spun spun, Waited waited);
 
   const std::chrono::nanoseconds spin_;
   // The hand-off is watched by spinning on these counters first; a side that gives up sleeps on

@@ -50,6 +50,8 @@ class TApplication {
 
  private:
   void Adopt(std::unique_ptr<TForm> form);
+  // The start of every backend's Run: the main form, which must exist (std::logic_error).
+  TForm& MainFormToRun() const;
   // The end of every backend's constructor: results are shown in the backend's message boxes
   // from now on, and this is the application object.
   void Started();
