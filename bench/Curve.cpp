@@ -68,7 +68,7 @@ std::vector<SuiteEntry> CurveEntries(VectorPath path,
       entry.combinations = std::int64_t(list.size());
       entries.push_back(std::move(entry));
     };
-    add("GosperMasks", [list, n] { GosperMasks(list, n); });
+    add("GosperMasks", [list, n, path] { GosperMasks(list, n, path); });
     add(std::string("PairTableMasks/") + Name(path),
         [list, n, path] { PairTableMasks(list, n, path); });
     add(std::string("TripleTableMasks/") + Name(path),

@@ -212,6 +212,16 @@ std::vector<VectorPath> SuitePaths() {
   return SupportedPaths();
 }
 
+std::vector<SuiteRun> SuiteRuns(const Strategy& strategy, std::span<const VectorPath> paths) {
+  std::vector<SuiteRun> runs;
+  const bool named = strategy.paths.size() > 1 && !strategy.widest_only;
+  for (VectorPath path : RunnablePaths(strategy))
+    if (std::ranges::count(paths, path))
+      runs.push_back({named ? std::string(strategy.name) + "/" + Name(path) : strategy.name, path});
+  if (!named && runs.size() > 1) runs.erase(runs.begin(), runs.end() - 1);
+  return runs;
+}
+
 std::vector<SuiteEntry> SuiteEntries() {
   std::vector<SuiteEntry> entries = {
       StrategyEntry<TDataList>("EnumAllValues", [](TDataList& list) { EnumAllValues(list); }),
@@ -221,17 +231,11 @@ std::vector<SuiteEntry> SuiteEntries() {
                [] { return std::int64_t{EnumAllWords()}; }),
   };
   const std::vector<VectorPath> paths = SuitePaths();
-  for (const Strategy& strategy : Strategies()) {
-    const bool named = strategy.paths.size() > 1;
-    for (VectorPath path : RunnablePaths(strategy)) {
-      if (named && !std::ranges::count(paths, path)) continue;
-      std::string name = strategy.name;
-      if (named) name += std::string("/") + Name(path);
-      entries.push_back(
-          std::visit([&](auto fill) { return TableEntry(name, fill, path, strategy.threads); },
-                     strategy.fill));
-    }
-  }
+  for (const Strategy& strategy : Strategies())
+    for (const SuiteRun& run : SuiteRuns(strategy, paths))
+      entries.push_back(std::visit(
+          [&](auto fill) { return TableEntry(run.name, fill, run.path, strategy.threads); },
+          strategy.fill));
   // The yardsticks write into the lists of the workloads they are held against.
   const std::span<std::byte> words = std::as_writable_bytes(std::span(WordList));
   const std::span<std::byte> tuples = std::as_writable_bytes(std::span(Combinations));

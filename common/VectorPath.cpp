@@ -5,6 +5,16 @@
 #include <vector>
 
 namespace combobench {
+namespace {
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// The vector paths are built with BMI1 and BMI2 too (trailing-zero counts, shifts by a
+// register), which every processor with AVX2 has had so far; a processor without them is held
+// to the portable path rather than trusted.
+bool BitManipulation() { return __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2"); }
+#endif
+
+}  // namespace
 
 bool Supported(VectorPath path) {
   switch (path) {
@@ -12,7 +22,7 @@ bool Supported(VectorPath path) {
       return true;
     case VectorPath::Avx2:
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-      return __builtin_cpu_supports("avx2");
+      return __builtin_cpu_supports("avx2") && BitManipulation();
 #else
       return false;
 #endif
@@ -20,7 +30,7 @@ bool Supported(VectorPath path) {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
       // Byte shuffles and masked stores on 512-bit registers need BW and VL beside F.
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-             __builtin_cpu_supports("avx512vl");
+             __builtin_cpu_supports("avx512vl") && BitManipulation();
 #else
       return false;
 #endif

@@ -32,9 +32,9 @@ std::size_t CurveLength(int n) {
   return static_cast<std::size_t>(Binomial(n, 6));
 }
 
-void GosperMasks(std::span<std::uint64_t> list, int n) {
+void GosperMasks(std::span<std::uint64_t> list, int n, VectorPath path) {
   RequireLength(list, n);
-  GosperMasks(list);
+  GosperMasks(list, path);
 }
 
 void PairTableMasks(std::span<std::uint64_t> list, int n, VectorPath path) {

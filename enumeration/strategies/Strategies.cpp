@@ -18,7 +18,9 @@ void TwoThreadFill(List& list, const StrategyContext& context) {
   TwoThread(list, context.helper, context.path);
 }
 
-void GosperFill(TDataList& list, const StrategyContext&) { GosperMasks(list); }
+void GosperFill(TDataList& list, const StrategyContext& context) {
+  GosperMasks(list, context.path);
+}
 
 template <class List>
 void TripleTableFill(List& list, const StrategyContext& context) {
@@ -32,14 +34,13 @@ void TwoThreadTripleFill(List& list, const StrategyContext& context) {
       [](List& l, Split from, Split to, VectorPath path) { TripleTableRange(l, from, to, path); });
 }
 
-constexpr VectorPath PortableOnly[] = {VectorPath::Portable};
 constexpr VectorPath AllPaths[] = {VectorPath::Portable, VectorPath::Avx2, VectorPath::Avx512};
 
 }  // namespace
 
 std::span<const Strategy> Strategies() {
   static const Strategy table[] = {
-      {"GosperMasks", &GosperFill, PortableOnly, 1},
+      {"GosperMasks", &GosperFill, AllPaths, 1, true},
       {"PairTableMasks", &PairTableFill<TDataList>, AllPaths, 1},
       {"PairTableTuples", &PairTableFill<TCombinationList>, AllPaths, 1},
       {"TwoThreadMasks", &TwoThreadFill<TDataList>, AllPaths, 2},

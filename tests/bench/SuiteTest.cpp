@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@
 #include "support/Environment.h"
 
 namespace combobench::bench {
+
+void PrintTo(const SuiteRun& run, std::ostream* out) {
+  *out << run.name << " on " << Name(run.path);
+}
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -158,6 +164,35 @@ TEST(SuitePaths, OnlyATrueSettingForcesThePortablePath) {
   }
   support::ScopedEnvironment bogus("COMBOBENCH_VECTOR_PATH", "sse9");
   EXPECT_THROW(SuitePaths(), std::invalid_argument);
+}
+
+TEST(SuiteRuns, EachPathANameOfItsOwnAndAYardstickOnceOnTheWidest) {
+  const std::vector<VectorPath> all = SupportedPaths();
+  const VectorPath widest = all.back();
+  const auto fill = [](TDataList&, const StrategyContext&) {};
+  const Strategy contender{"Contender", +fill, all, 1};
+  const Strategy yardstick{"Yardstick", +fill, all, 1, true};
+  const std::vector<VectorPath> portable = {VectorPath::Portable}, held = {widest};
+  std::vector<SuiteRun> every;
+  for (VectorPath path : all) every.push_back({std::string("Contender/") + Name(path), path});
+  const struct {
+    const Strategy& strategy;
+    const std::vector<VectorPath>& paths;
+    std::vector<SuiteRun> runs;
+  } cases[] = {
+      {contender, all, every},
+      {contender, portable, {{"Contender/portable", VectorPath::Portable}}},
+      {yardstick, all, {{"Yardstick", widest}}},
+      {yardstick, portable, {{"Yardstick", VectorPath::Portable}}},
+      {yardstick, held, {{"Yardstick", widest}}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SuiteRuns(c.strategy, c.paths), c.runs)
+        << c.strategy.name << " on " << c.paths.size() << " paths";
+  const auto gosper = std::ranges::find_if(
+      Strategies(), [](const Strategy& s) { return std::string_view(s.name) == "GosperMasks"; });
+  ASSERT_NE(gosper, Strategies().end());
+  EXPECT_EQ(SuiteRuns(*gosper, all), (std::vector<SuiteRun>{{"GosperMasks", widest}}));
 }
 
 TEST(RunSuite, MeasuringNothingFails) {

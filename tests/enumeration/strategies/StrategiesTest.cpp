@@ -195,8 +195,8 @@ TEST(MaskCurve, EveryStrategyWritesTheListOfEverySize) {
       fill();
       EXPECT_TRUE(list == expected) << name << ", n = " << n;
     };
-    check("gosper", [&] { GosperMasks(list, n); });
     for (VectorPath path : SupportedPaths()) {
+      check(std::string("gosper ") + Name(path), [&] { GosperMasks(list, n, path); });
       check(std::string("pairs ") + Name(path), [&] { PairTableMasks(list, n, path); });
       check(std::string("triples ") + Name(path), [&] { TripleTableMasks(list, n, path); });
     }
@@ -209,7 +209,7 @@ TEST(MaskCurve, EveryStrategyWritesTheListOfEverySize) {
     check("cached by size", [&] { TripleTableMasksBySize(list, n, BestVectorPath(), SIZE_MAX); });
   }
   std::vector<std::uint64_t> wrong(10);
-  EXPECT_THROW(GosperMasks(wrong, 7), std::invalid_argument);
+  EXPECT_THROW(GosperMasks(wrong, 7, VectorPath::Portable), std::invalid_argument);
   EXPECT_THROW(TripleTableMasks(wrong, 7, VectorPath::Portable), std::invalid_argument);
   EXPECT_THROW(CurveLength(57), std::invalid_argument);
   EXPECT_THROW(CurveLength(5), std::invalid_argument);

@@ -9,6 +9,7 @@
 
 #include "combobench/common/VectorPath.h"
 #include "combobench/enumeration/Combination.h"
+#include "combobench/strategies/Strategies.h"
 
 namespace combobench::bench {
 
@@ -43,9 +44,8 @@ SuiteEntry Workload(std::string name, List& list, const List& reference,
 // Fills the entry's list with a pattern that no correct pass leaves in any entry (every byte has
 // its top bit set, which no mask's highest byte, word or tuple number has) and that differs from
 // one call to the next, runs one pass, and checks the count (the entry's combinations) and the
-// whole list. Returns what is
-// wrong, empty when the pass was right (always, for a baseline: it is only run once, so that its
-// first timed pass does not pay for touching its pages).
+// whole list. Returns what is wrong, empty when the pass was right (always, for a baseline: it
+// is only run once, so that its first timed pass does not pay for touching its pages).
 std::string Check(const SuiteEntry& entry);
 
 // The lists the suite's mask and tuple strategies fill (the window's mask run fills its own).
@@ -69,6 +69,16 @@ std::vector<VectorPath> SuitePaths();
 SuiteEntry MemsetBaseline(std::span<std::byte> bytes, std::int64_t combinations = CombinationCount);
 SuiteEntry StoreBaseline(std::span<std::byte> bytes, VectorPath path,
                          std::int64_t combinations = CombinationCount);
+
+// How the suite registers one strategy, given the paths it runs (SuitePaths): once per path
+// that both run, named "<name>/<path>", where it has several; once, named "<name>", on the widest
+// such path where it has one path or is a yardstick (widest_only); not at all where there is none.
+struct SuiteRun {
+  std::string name;
+  VectorPath path;
+  friend bool operator==(const SuiteRun&, const SuiteRun&) = default;
+};
+std::vector<SuiteRun> SuiteRuns(const Strategy& strategy, std::span<const VectorPath> paths);
 
 // The three workloads of the window, on the same functions and lists; every faster strategy of
 // the strategy table for the same mask and tuple lists (once per path of SuitePaths where it has

@@ -18,9 +18,9 @@ inline constexpr int CurveMaxBits = 56;
 std::size_t CurveLength(int n);
 
 // Each fills `list`, whose size must be CurveLength(n) (std::invalid_argument otherwise, writing
-// nothing), as the strategy of the same name fills the window's list; the table strategies throw
+// nothing), as the strategy of the same name fills the window's list; each throws
 // std::invalid_argument, writing nothing, where the processor cannot run `path`.
-void GosperMasks(std::span<std::uint64_t> list, int n);
+void GosperMasks(std::span<std::uint64_t> list, int n, VectorPath path);
 void PairTableMasks(std::span<std::uint64_t> list, int n, VectorPath path);
 void TripleTableMasks(std::span<std::uint64_t> list, int n, VectorPath path);
 

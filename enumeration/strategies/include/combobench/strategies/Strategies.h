@@ -25,10 +25,13 @@ using StrategyFill = void (*)(List& list, const StrategyContext& context);
 struct Strategy {
   const char* name;  // the suite's "<list>/<name>[/<path>]"
   std::variant<StrategyFill<TDataList>, StrategyFill<TCombinationList>> fill;
-  // The vector paths it has code for, Portable first; where there are several, it is registered
-  // and tested once per path the processor runs, named after it.
+  // The vector paths it has code for, Portable first; where there are several, it is tested on
+  // every path the processor runs, and registered once per path, named after it.
   std::span<const VectorPath> paths;
   int threads;  // that write the list: 1, or 2 with the helper
+  // A yardstick rather than a contender: registered once, unnamed, on the widest of its paths
+  // that the suite runs, so that its name stays the same from machine to machine.
+  bool widest_only = false;
 };
 
 // The paths of `strategy` that the processor runs.
