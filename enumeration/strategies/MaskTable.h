@@ -19,14 +19,13 @@ namespace combobench::mask_table {
 // The highest bit any mask list may use, plus one: lists of C(n, 6) masks for n up to 56.
 inline constexpr int MaxBits = 56;
 
-// Every K-bit mask below bit MaxBits - 6 + K in ascending order: those below bit b are the first
-// C(b, K). Zeros follow, which a 512-bit load past the last entry reads.
-template <int K>
-alignas(64) inline constexpr auto Table = [] {
-  constexpr int Bits = MaxBits - 6 + K;
-  std::array<std::uint64_t, Binomial(Bits, K) + 8> table{};
+// Every K-bit mask below bit `Bits` in ascending order, as `Entry`: those below bit b are the
+// first C(b, K). Zeros follow, which a vector load past the last entry reads.
+template <int K, class Entry, int Bits>
+alignas(64) inline constexpr auto MakeTable = [] {
+  std::array<Entry, Binomial(Bits, K) + 8> table{};
   std::size_t k = 0;
-  const auto bit = [](int x) { return std::uint64_t{1} << x; };
+  const auto bit = [](int x) { return Entry{1} << x; };
   for (int top = K - 1; top < Bits; ++top)
     for (int mid = K - 2; mid < top; ++mid) {
       if constexpr (K == 2) {
@@ -38,23 +37,54 @@ alignas(64) inline constexpr auto Table = [] {
   return table;
 }();
 
-// Writes `count` entries at `out`: table entries OR `prefix`.
+// The whole table, for lists of up to MaxBits bits.
 template <int K>
+inline constexpr const auto& Table = MakeTable<K, std::uint64_t, MaxBits - 6 + K>;
+// Its entries below bit 32 at half the width, for the triple table: the runs below bit 32 (all
+// of them in the window's list) read these, so that the table (16 KB in place of 32 KB for that
+// list) leaves more of the L1 cache to the list going out; that measured 3 to 7 % faster on
+// AVX-512. The pair table (4 KB) stays in L1 at full width, and the widening only costs it.
+inline constexpr int NarrowBits = 32;
+template <int K>
+inline constexpr const auto& NarrowTable = MakeTable<K, std::uint32_t, NarrowBits>;
+
+// Eight (AVX-512) or four (AVX2) entries from `at`, widened to 64 bits.
+#if COMBOBENCH_HAS_X86_VECTORS
+COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE __m512i Load8(const std::uint64_t* at) {
+  return _mm512_loadu_si512(at);
+}
+COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE __m512i Load8(const std::uint32_t* at) {
+  // Zero-masked with every lane kept: the same instruction, without the undefined source lanes
+  // that GCC 12's unmasked form passes and then warns about.
+  return _mm512_maskz_cvtepu32_epi64(0xFF,
+                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
+}
+COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE __m256i Load4(const std::uint64_t* at) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE __m256i Load4(const std::uint32_t* at) {
+  return _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+}
+#endif
+
+// Writes `count` entries at `out`: table entries OR `prefix`.
+template <class Entry>
 inline void WritePortable(std::uint64_t* out, std::uint64_t prefix, std::size_t count,
-                          const std::uint64_t*) {
-  for (std::size_t k = 0; k < count; ++k) out[k] = prefix | Table<K>[k];
+                          const std::uint64_t*, const Entry* table) {
+  for (std::size_t k = 0; k < count; ++k) out[k] = prefix | table[k];
 }
 
 #if COMBOBENCH_HAS_X86_VECTORS
-template <int K>
+template <class Entry>
 COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE void WriteAvx2(std::uint64_t* out,
                                                               std::uint64_t prefix,
                                                               std::size_t count,
-                                                              const std::uint64_t* limit) {
+                                                              const std::uint64_t* limit,
+                                                              const Entry* table) {
   const __m256i high = _mm256_set1_epi64x(static_cast<long long>(prefix));
   const auto store = [&](std::size_t k) COMBOBENCH_TARGET_AVX2 {
-    const __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i*>(&Table<K>[k]));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_or_si256(high, low));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                        _mm256_or_si256(high, Load4(table + k)));
   };
   std::size_t k = 0;
   for (; k + 4 <= count; k += 4) store(k);
@@ -64,23 +94,24 @@ COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE void WriteAvx2(std::uint64_t* out
   if (out + k + 4 <= limit) {
     store(k);
   } else {
-    for (; k < count; ++k) out[k] = prefix | Table<K>[k];
+    for (; k < count; ++k) out[k] = prefix | table[k];
   }
 }
 
-template <int K>
+template <class Entry>
 COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512(std::uint64_t* out,
                                                                   std::uint64_t prefix,
                                                                   std::size_t count,
-                                                                  const std::uint64_t* limit) {
+                                                                  const std::uint64_t* limit,
+                                                                  const Entry* table) {
   const __m512i high = _mm512_set1_epi64(static_cast<long long>(prefix));
   std::size_t k = 0;
   for (; k + 8 <= count; k += 8)
-    _mm512_storeu_si512(out + k, _mm512_or_si512(high, _mm512_load_si512(&Table<K>[k])));
+    _mm512_storeu_si512(out + k, _mm512_or_si512(high, Load8(table + k)));
   if (k == count) return;
   // The run's tail: a whole block where it may spill into the next run, a masked store of
   // exactly the rest at the end of the range.
-  const __m512i last = _mm512_or_si512(high, _mm512_load_si512(&Table<K>[k]));
+  const __m512i last = _mm512_or_si512(high, Load8(table + k));
   if (out + k + 8 <= limit) {
     _mm512_storeu_si512(out + k, last);
   } else {
@@ -91,14 +122,15 @@ COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512(std::uint64_t*
 // The same with non-temporal stores, which go to memory without filling the caches: for lists
 // larger than the last-level cache. They must be aligned, so each run starts and ends with a
 // masked store; no store spills into the next run. The caller fences once the list is written.
-template <int K>
+template <class Entry>
 COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512Streaming(std::uint64_t* out,
                                                                            std::uint64_t prefix,
                                                                            std::size_t count,
-                                                                           const std::uint64_t*) {
+                                                                           const std::uint64_t*,
+                                                                           const Entry* table) {
   const __m512i high = _mm512_set1_epi64(static_cast<long long>(prefix));
   const auto block = [&](std::size_t k) COMBOBENCH_TARGET_AVX512 {
-    return _mm512_or_si512(high, _mm512_loadu_si512(&Table<K>[k]));
+    return _mm512_or_si512(high, Load8(table + k));
   };
   const auto masked = [&](std::size_t k, std::size_t n) COMBOBENCH_TARGET_AVX512 {
     _mm512_mask_storeu_epi64(out + k, static_cast<__mmask8>((1u << n) - 1), block(k));
@@ -111,27 +143,32 @@ COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512Streaming(std::
 }
 #endif
 
-// The loop nest over the 6 - K highest bits; `write(out, prefix, count, limit)` writes one run.
+// The loop nest over the 6 - K highest bits; `write(out, prefix, count, limit, table)` writes
+// one run from `table`, the narrow one where it serves and the run's entries fit in it.
 template <int K, class Writer>
 COMBOBENCH_FORCE_INLINE void FillRange(std::uint64_t* list, Split from, Split to, Writer write) {
   using Traits = ListTraits<TDataList>;
   std::uint64_t* out = list + Traits::Index(from);
   const std::uint64_t* limit = list + Traits::Index(to);
   const auto bit = [](int x) { return std::uint64_t{1} << x; };
+  // The run of the masks below bit `below`.
+  const auto run = [&](std::uint64_t prefix, int below) {
+    const auto count = static_cast<std::size_t>(Binomial(below, K));
+    if (K == 3 && below <= NarrowBits) {
+      write(out, prefix, count, limit, NarrowTable<K>.data());
+    } else {
+      write(out, prefix, count, limit, Table<K>.data());
+    }
+    out += count;
+  };
   for (int x6 = from.outer; x6 <= to.outer; ++x6)
     for (int x5 = x6 == from.outer ? from.inner : 4; x5 < x6; ++x5) {
       if (Split{x6, x5} >= to) return;
       for (int x4 = 3; x4 < x5; ++x4) {
         if constexpr (K == 3) {
-          const auto count = static_cast<std::size_t>(Binomial(x4, 3));
-          write(out, bit(x6) | bit(x5) | bit(x4), count, limit);
-          out += count;
+          run(bit(x6) | bit(x5) | bit(x4), x4);
         } else {
-          for (int x3 = 2; x3 < x4; ++x3) {
-            const auto count = static_cast<std::size_t>(x3 * (x3 - 1) / 2);  // C(x3, 2)
-            write(out, bit(x6) | bit(x5) | bit(x4) | bit(x3), count, limit);
-            out += count;
-          }
+          for (int x3 = 2; x3 < x4; ++x3) run(bit(x6) | bit(x5) | bit(x4) | bit(x3), x3);
         }
       }
     }
@@ -139,25 +176,24 @@ COMBOBENCH_FORCE_INLINE void FillRange(std::uint64_t* list, Split from, Split to
 
 template <int K>
 void FillPortable(std::uint64_t* list, Split from, Split to) {
-  FillRange<K>(list, from, to, WritePortable<K>);
+  FillRange<K>(list, from, to, [](auto... run) { WritePortable(run...); });
 }
 
 #if COMBOBENCH_HAS_X86_VECTORS
 template <int K>
 COMBOBENCH_TARGET_AVX2 void FillAvx2(std::uint64_t* list, Split from, Split to) {
-  FillRange<K>(list, from, to, WriteAvx2<K>);
+  FillRange<K>(list, from, to, [](auto... run) COMBOBENCH_TARGET_AVX2 { WriteAvx2(run...); });
 }
 
 template <int K>
 COMBOBENCH_TARGET_AVX512 void FillAvx512(std::uint64_t* list, Split from, Split to) {
-  FillRange<K>(list, from, to, WriteAvx512<K>);
+  FillRange<K>(list, from, to, [](auto... run) COMBOBENCH_TARGET_AVX512 { WriteAvx512(run...); });
 }
-#endif
 
-#if COMBOBENCH_HAS_X86_VECTORS
 template <int K>
 COMBOBENCH_TARGET_AVX512 void FillAvx512Streaming(std::uint64_t* list, Split from, Split to) {
-  FillRange<K>(list, from, to, WriteAvx512Streaming<K>);
+  FillRange<K>(list, from, to,
+               [](auto... run) COMBOBENCH_TARGET_AVX512 { WriteAvx512Streaming(run...); });
   _mm_sfence();  // the non-temporal stores are visible before anything after the fill
 }
 #endif
