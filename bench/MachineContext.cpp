@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include "combobench/platform/Processors.h"
+
 namespace combobench::bench {
 namespace {
 
@@ -90,6 +92,7 @@ std::size_t LastLevelCacheBytes() {
 std::vector<std::pair<std::string, std::string>> MachineContext() {
   return {{"combobench_cpu_model", CpuModel()},
           {"combobench_logical_cpus", std::to_string(sysconf(_SC_NPROCESSORS_ONLN))},
+          {"combobench_usable_cpus", std::to_string(UsableProcessors())},
           {"combobench_caches", Caches()},
           {"combobench_kernel", Kernel()},
           {"combobench_compiler", Compiler()}};

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "combobench/bench/Progress.h"
+#include "combobench/platform/Processors.h"
 
 namespace combobench::bench {
 namespace {
@@ -78,6 +79,7 @@ SummaryTable SummaryReporter::Table() const {
   table.load_start = load_start_;
   table.load_end = load_end_;
   table.cpus = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+  table.usable_cpus = UsableProcessors();
 
   // The yardsticks by kind ("memset", "store") and bytes.
   std::map<std::pair<std::string, std::size_t>, const Figure*> baselines;

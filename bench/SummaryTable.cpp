@@ -100,7 +100,7 @@ std::string FormatJson(const SummaryTable& table) {
   std::ostringstream json;
   json << "{\n  \"load_average\": {\"start\": " << JsonNumber(table.load_start, 2)
        << ", \"end\": " << JsonNumber(table.load_end, 2) << ", \"cpus\": " << table.cpus
-       << "},\n  \"rows\": [";
+       << ", \"usable_cpus\": " << table.usable_cpus << "},\n  \"rows\": [";
   const char* separator = "\n";
   for (const SummaryRow& row : table.rows) {
     json << separator << "    {\"name\": " << JsonString(row.name)
@@ -186,6 +186,11 @@ std::string NoiseWarning(const SummaryTable& table) {
     if (row.threads == 1 && row.real_per_cpu && *row.real_per_cpu > PreemptedRatio) {
       if (!why.empty()) why += ", ";
       why += "real time " + Fixed(*row.real_per_cpu, 2) + "x its CPU time";
+    }
+    if (table.usable_cpus > 0 && row.threads > table.usable_cpus) {
+      if (!why.empty()) why += ", ";
+      why += std::to_string(row.threads) + " threads took turns on " +
+             std::to_string(table.usable_cpus) + " usable CPU" + (table.usable_cpus > 1 ? "s" : "");
     }
     if (!why.empty()) rows += "  " + row.name + ": " + why + "\n";
   }

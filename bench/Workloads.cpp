@@ -19,6 +19,7 @@
 #include "combobench/enumeration/MaskEnumerator.h"
 #include "combobench/enumeration/TupleEnumerator.h"
 #include "combobench/enumeration/WordEnumerator.h"
+#include "combobench/platform/Processors.h"
 #include "combobench/strategies/ListTraits.h"
 #include "combobench/strategies/StoreLoop.h"
 #include "combobench/strategies/Strategies.h"
@@ -28,7 +29,8 @@ namespace {
 
 HelperThread& Helper() {
   // Created on first use, after the suite has raised its thread's priority, which it inherits.
-  static HelperThread helper;
+  static HelperThread helper(UsableProcessors() > 1 ? HelperThread::DefaultSpin
+                                                    : std::chrono::nanoseconds::zero());
   return helper;
 }
 

@@ -5,11 +5,6 @@
 namespace combobench {
 namespace {
 
-std::chrono::nanoseconds SpinWhereThereIsASecondCpu(std::chrono::nanoseconds spin) {
-  // With one CPU, a spinning side only keeps the other from the processor it waits for.
-  return std::thread::hardware_concurrency() > 1 ? spin : std::chrono::nanoseconds::zero();
-}
-
 // Runs `job`; what it throws, or null.
 std::exception_ptr Attempt(const std::function<void()>& job) noexcept {
   try {
@@ -23,7 +18,7 @@ std::exception_ptr Attempt(const std::function<void()>& job) noexcept {
 }  // namespace
 
 HelperThread::HelperThread(std::chrono::nanoseconds spin)
-    : spin_(SpinWhereThereIsASecondCpu(spin)), thread_([this] { Loop(); }) {}
+    : spin_(spin), thread_([this] { Loop(); }) {}
 
 HelperThread::~HelperThread() {
   {

@@ -99,6 +99,7 @@ SummaryTable Fixed() {
   table.load_start = 0.5;
   table.load_end = 7.25;
   table.cpus = 2;
+  table.usable_cpus = 2;
   SummaryRow steady;
   steady.name = "masks/steady";
   steady.list = "masks";
@@ -141,12 +142,22 @@ TEST(SummaryTable, NamesEachUnreliableRowWithTheLoadAndWhatToDo) {
   SummaryTable quiet = Fixed();
   quiet.rows.resize(1);
   EXPECT_EQ(NoiseWarning(quiet), "");
+
+  // Pinned to one CPU, the two threads' figure is no two-core figure, however steady.
+  SummaryTable pinned = quiet;
+  pinned.usable_cpus = 1;
+  pinned.rows[0].threads = 2;
+  EXPECT_THAT(NoiseWarning(pinned),
+              HasSubstr("  masks/steady: 2 threads took turns on 1 usable CPU\n"));
 }
 
 TEST(SummaryTable, ExportsCarryEveryColumnTheRatioAndItsUncertainty) {
   const SummaryTable table = Fixed();
   const std::string json = FormatJson(table);
-  EXPECT_THAT(json, HasSubstr("\"load_average\": {\"start\": 0.50, \"end\": 7.25, \"cpus\": 2}"));
+  EXPECT_THAT(
+      json,
+      HasSubstr(
+          "\"load_average\": {\"start\": 0.50, \"end\": 7.25, \"cpus\": 2, \"usable_cpus\": 2}"));
   EXPECT_THAT(
       json,
       HasSubstr("{\"name\": \"masks/steady\", \"list\": \"masks\", \"bytes\": 8860544, "

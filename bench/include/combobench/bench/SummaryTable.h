@@ -42,6 +42,7 @@ struct SummaryTable {
   std::vector<SummaryRow> rows;  // ranked within each list, lists in the order first named
   std::optional<double> load_start, load_end;  // one-minute load average
   int cpus = 0;                                // logical processors online
+  int usable_cpus = 0;  // of which the suite may run on (its affinity); 0 where unknown
 };
 
 double NanosecondsPerCombination(const SummaryRow& row);
@@ -57,9 +58,9 @@ std::string FormatCsv(const SummaryTable& table);
 // A Markdown table, ready to paste into an issue or a README.
 std::string FormatMarkdown(const SummaryTable& table);
 
-// One line per row whose figure is unreliable (cv above NoisyCv, or a single-thread row whose
-// real time is PreemptedRatio times its CPU time), with the load around the run and what to do;
-// empty when every row is steady.
+// One line per row whose figure is unreliable (cv above NoisyCv, a single-thread row whose real
+// time is PreemptedRatio times its CPU time, or a row with more threads than the suite had
+// usable CPUs), with the load around the run and what to do; empty when every row is steady.
 std::string NoiseWarning(const SummaryTable& table);
 
 }  // namespace combobench::bench

@@ -17,9 +17,12 @@ class HelperThread {
  public:
   // How long either side spins, watching for the other, before it sleeps: long enough to span
   // the gap between back-to-back passes, short enough that an idle program soon stops burning a
-  // CPU. Zero where there is no second CPU to spin on.
+  // CPU.
   static constexpr std::chrono::microseconds DefaultSpin{50};
 
+  // `spin` must be zero where the process has no second processor to run on (the platform
+  // layer's UsableProcessors, which sees an affinity mask): there a spinning side only keeps the
+  // other from the processor it waits for.
   explicit HelperThread(std::chrono::nanoseconds spin = DefaultSpin);
   // Stops and joins the thread.
   ~HelperThread();
