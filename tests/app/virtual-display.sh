@@ -1,7 +1,10 @@
 # What the scripts that drive the real program share; sourced, not run.
 
+# The script's own standard error, which `await` silences for the command it polls: a check that
+# fails from inside the poll is still told.
+exec {fail_fd}>&2
 fail() {
-  echo "FAIL: $*" >&2
+  echo "FAIL: $*" >&"$fail_fd"
   exit 1
 }
 
@@ -16,12 +19,29 @@ await() {
   done
 }
 
-# Starts a private Xvfb display of 1280x800 on the first free number from `first`, sets DISPLAY
-# to it and `xvfb` to its process; the caller stops it.
+# Starts a private Xvfb display of 1280x800 and returns once it accepts connections, with
+# DISPLAY set to it and `xvfb` to its process; stop_virtual_display ends it. The server picks its
+# own free number and reports it when ready (-displayfd): a number chosen here from the lock files
+# could meet a stale lock, or a server of an earlier run still shutting down, which answered a
+# probe and then went away under the programs started next.
 start_virtual_display() {
-  local number=$1
-  while [[ -e /tmp/.X${number}-lock ]]; do number=$((number + 1)); done
-  export DISPLAY=:${number}
-  Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  local ready
+  ready=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
   xvfb=$!
+  local deadline=$((SECONDS + 10))
+  until [[ $(wc -l <"$ready") -ge 1 ]]; do
+    kill -0 "$xvfb" 2>/dev/null || fail "the virtual display did not start"
+    ((SECONDS < deadline)) || fail "no virtual display after 10s"
+    sleep 0.1
+  done
+  export DISPLAY=:$(head -n 1 "$ready")
+  rm -f "$ready"
+}
+
+# Ends the virtual display and waits for it, so that nothing of it outlives the run.
+stop_virtual_display() {
+  [[ -n "${xvfb:-}" ]] || return 0
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
 }

@@ -8,19 +8,24 @@ program=$1
 source "$(dirname "$0")/../virtual-display.sh"
 
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-start_virtual_display 80
 wm=""
 app=""
 cleanup() {
-  [[ -n "$app" ]] && kill "$app" 2>/dev/null
-  [[ -n "$wm" ]] && kill "$wm" 2>/dev/null
-  kill "$xvfb" 2>/dev/null || true
+  # Each step on its own: a process that has already ended must not keep the rest from running.
+  if [[ -n "$app" ]]; then kill "$app" 2>/dev/null || true; fi
+  if [[ -n "$wm" ]]; then kill "$wm" 2>/dev/null || true; fi
+  stop_virtual_display
 }
 trap cleanup EXIT
-await 10 "virtual display" xdpyinfo
+start_virtual_display
 openbox >/dev/null 2>&1 &
 wm=$!
-await 10 "window manager" xprop -root _NET_SUPPORTING_WM_CHECK
+# xprop succeeds whether or not the property is there: wait for its value.
+wm_ready() {
+  kill -0 "$wm" 2>/dev/null || fail "the window manager ended"
+  [[ $(xprop -root _NET_SUPPORTING_WM_CHECK) == *'window id #'* ]]
+}
+await 10 "window manager" wm_ready
 
 "$program" &
 app=$!
@@ -34,7 +39,7 @@ xdotool mousemove --window "$form" 317 236 click 1
 await 60 "message box after Button1" box_open
 box=$(box_open | head -1)
 # xprop succeeds before the window manager has set the property: wait for its value.
-frame_known() { xprop -id "$box" _NET_FRAME_EXTENTS | grep -q ' = '; }
+frame_known() { [[ $(xprop -id "$box" _NET_FRAME_EXTENTS) == *' = '* ]]; }
 await 10 "frame around the message box" frame_known
 sleep 1  # the box settles within half a second of showing
 info=$(xwininfo -id "$box")

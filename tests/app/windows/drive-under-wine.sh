@@ -10,15 +10,15 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=d"
 
 source "$(dirname "$0")/../virtual-display.sh"
 
-start_virtual_display 90
 app=""
 cleanup() {
-  [[ -n "$app" ]] && kill "$app" 2>/dev/null
+  # Each step on its own: a process that has already ended must not keep the rest from running.
+  if [[ -n "$app" ]]; then kill "$app" 2>/dev/null || true; fi
   "${wine%64}server64" -k 2>/dev/null || wineserver -k 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  stop_virtual_display
 }
 trap cleanup EXIT
-await 10 "virtual display" xdpyinfo
+start_virtual_display
 
 "$wine" "$exe" &
 app=$!
