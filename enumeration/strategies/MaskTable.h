@@ -42,8 +42,9 @@ template <int K>
 inline constexpr const auto& Table = MakeTable<K, std::uint64_t, MaxBits - 6 + K>;
 // Its entries below bit 32 at half the width, for the triple table: the runs below bit 32 (all
 // of them in the window's list) read these, so that the table (16 KB in place of 32 KB for that
-// list) leaves more of the L1 cache to the list going out; that measured 3 to 7 % faster on
-// AVX-512. The pair table (4 KB) stays in L1 at full width, and the widening only costs it.
+// list) leaves more of the L1 cache to the list going out: faster in a test of the loop alone,
+// within the noise in the suite. The pair table (4 KB) stays in L1 at full width, and the
+// widening only costs it.
 inline constexpr int NarrowBits = 32;
 template <int K>
 inline constexpr const auto& NarrowTable = MakeTable<K, std::uint32_t, NarrowBits>;
