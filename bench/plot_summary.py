@@ -7,58 +7,63 @@ repetitions; the points are the repetitions themselves (each over the memset's m
 spread shows. The title names the machine the file was measured on."""
 
 import argparse
-import json
 import pathlib
 import re
 import statistics
+import sys
 
 import matplotlib
 
 matplotlib.use("Agg")
+import matplotlib.backend_bases  # noqa: E402
 import matplotlib.pyplot as plt  # noqa: E402
 import matplotlib.ticker  # noqa: E402
 
-UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+import result_file  # noqa: E402
+
 # Which memset holds each list kind: masks and words are 8 bytes per combination, tuples 6.
 BASELINE = {"masks": "memset/8860544", "words": "memset/8860544", "tuples": "memset/6645408"}
-
-
-def repetitions(report):
-    """Real time per pass in ns of every repetition, by benchmark name."""
-    result = {}
-    for run in report["benchmarks"]:
-        if run.get("error_occurred") or run.get("run_type") == "aggregate":
-            continue
-        name = run["run_name"].removesuffix("/real_time")
-        result.setdefault(name, []).append(run["real_time"] * UNIT_NS[run["time_unit"]])
-    return result
 
 
 CURVE = re.compile(r"^masks(\d+)/(.+)$")
 
 
-def curve(report, times, args):
+def sizes(numbers):
+    """The list sizes n a curve holds, in words: "n = 16", "n = 16 and 24",
+    "n = 16, 20, ..., 56" or "n = 16, 20, 32"."""
+    numbers = sorted(set(numbers))
+    if len(numbers) == 1:
+        return f"n = {numbers[0]}"
+    if len(numbers) == 2:
+        return f"n = {numbers[0]} and {numbers[1]}"
+    steps = {b - a for a, b in zip(numbers, numbers[1:])}
+    if len(numbers) > 3 and len(steps) == 1:
+        return f"n = {numbers[0]}, {numbers[1]}, ..., {numbers[-1]}"
+    return "n = " + ", ".join(map(str, numbers))
+
+
+def curve(path, report, runs, png):
     """The cost curve: ns per combination against list size, log-log, one line per strategy,
-    memset and the store loop dashed, the caches' sizes from the file marked."""
-    bytes_of = {}
-    for run in report["benchmarks"]:
-        if run.get("run_type") != "aggregate":
-            bytes_of[run["run_name"].removesuffix("/real_time")] = run.get("bytes_per_pass")
+    memset and the store loop dashed, the caches' sizes from the file marked; the axis names the
+    list sizes the file holds, which a filter may have cut down."""
     lines = {}
-    for name, values in times.items():
-        size = bytes_of.get(name)
+    held = []
+    for name, (size, values) in runs.items():
         if not size:
             continue
         match = CURVE.match(name)
         label = match.group(2) if match else name.split("/")[0]
-        combinations = int(match.group(1)) if match else None
-        lines.setdefault(label, []).append((size, statistics.median(values), values, combinations))
+        if match:
+            held.append(int(match.group(1)))
+        lines.setdefault(label, []).append((size, statistics.median(values)))
+    if not held:
+        raise result_file.BadResultFile(f"{path}: the cost curve's lists have no bytes_per_pass.")
     # The yardsticks count combinations as the mask lists of the same bytes do: 8 bytes each.
     figure, axis = plt.subplots(figsize=(10, 6.5))
     for label, points in sorted(lines.items()):
         points.sort()
-        x = [size for size, _, _, _ in points]
-        y = [median / (size / 8) for size, median, _, _ in points]
+        x = [size for size, _ in points]
+        y = [median / (size / 8) for size, median in points]
         style = "--" if label in ("memset", "store") else "-"
         axis.plot(x, y, style, marker="o", markersize=3, label=label)
     for level in context_caches(report.get("context", {})):
@@ -67,14 +72,21 @@ def curve(report, times, args):
                       xytext=(3, -12), textcoords="offset points", fontsize=8, color="#666666")
     axis.set_xscale("log")
     axis.set_yscale("log")
-    axis.set_xlabel("list size in bytes (C(n, 6) masks of 8 bytes, n from 16 to 56)")
+    axis.set_xlabel(f"list size in bytes (C(n, 6) masks of 8 bytes, {sizes(held)})")
     axis.set_ylabel("ns per combination, median of the repetitions")
     axis.grid(which="both", alpha=0.25)
     axis.legend(loc="upper left", bbox_to_anchor=(1.01, 1), fontsize=8, frameon=False)
     figure.suptitle(title(report.get("context", {})), fontsize=10)
     figure.tight_layout()
-    figure.savefig(args.png, dpi=110)
-    print(f"wrote {args.png}")
+    save(figure, png, f"the cost curve for {sizes(held)}")
+
+
+def save(figure, png, what):
+    try:
+        figure.savefig(png, dpi=110)
+    except OSError as error:
+        raise result_file.BadResultFile(f"cannot write {png}: {error.strerror.lower()}.") from None
+    print(f"wrote {png}: {what}")
 
 
 def context_caches(context):
@@ -97,20 +109,21 @@ def title(context):
             f"commit {context.get('combobench_commit', 'unknown')}, {context.get('date', '')[:10]}")
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("json", type=pathlib.Path, help="the suite's --benchmark_out file")
-    parser.add_argument("png", type=pathlib.Path, help="where to write the chart")
-    args = parser.parse_args()
-
-    report = json.loads(args.json.read_text())
-    times = repetitions(report)
-    if any(CURVE.match(name) for name in times):
-        return curve(report, times, args)
+def draw(path, png):
+    """Writes the chart of the result file at `path` to `png`, the curve's or the lists'."""
+    formats = matplotlib.backend_bases.FigureCanvasBase.get_supported_filetypes()
+    if png.suffix[1:].lower() not in formats:
+        raise result_file.BadResultFile(
+            f"{png} names no image format matplotlib writes: end it with .png, .svg or .pdf.")
+    report = result_file.load(path)
+    runs = result_file.repetitions(report)
+    if any(CURVE.match(name) for name in runs):
+        return curve(path, report, runs, png)
+    times = {name: values for name, (_, values) in runs.items()}
     kinds = [k for k in ("masks", "tuples", "words")
              if any(n.startswith(k + "/") for n in times) and BASELINE[k] in times]
     if not kinds:
-        raise SystemExit(f"{args.json}: no benchmark of the suite with its memset in it")
+        raise result_file.BadResultFile(f"{path} holds no list of the suite beside its memset.")
 
     heights = [sum(n.startswith(k + "/") for n in times) for k in kinds]
     lowest, highest = 1.0, 1.0
@@ -149,8 +162,20 @@ def main():
                   loc="lower center", ncol=3, fontsize=8, frameon=False)
     figure.suptitle(title(report.get("context", {})), fontsize=10)
     figure.tight_layout(rect=(0, 0.05, 1, 1))
-    figure.savefig(args.png, dpi=110)
-    print(f"wrote {args.png}")
+    save(figure, png, f"{', '.join(kinds)} against memset")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("json", type=pathlib.Path, help="the suite's --benchmark_out file")
+    parser.add_argument("png", type=pathlib.Path, help="where to write the chart")
+    parser.add_argument("--prog", default="plot_summary.py", help="the name for error messages")
+    args = parser.parse_args()
+    try:
+        draw(args.json, args.png)
+    except result_file.BadResultFile as error:
+        print(f"{args.prog}: {error}", file=sys.stderr)
+        sys.exit(1)
 
 
 if __name__ == "__main__":

@@ -25,22 +25,112 @@ if(MODE STREQUAL "script")
   return()
 endif()
 
+# Runs bash SCRIPT ARGN and expects STATUS, nothing on standard output and one sentence on
+# standard error, named after the script and matching PHRASE.
+function(expect_one_sentence script status phrase)
+  execute_process(COMMAND bash ${script} ${ARGN}
+                  RESULT_VARIABLE got OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 600)
+  get_filename_component(name ${script} NAME)
+  if(NOT got STREQUAL status OR NOT output STREQUAL ""
+     OR NOT errors MATCHES "^${name}: [^\n]*${phrase}[^\n]*\\.\n$")
+    message(FATAL_ERROR "${name} ${ARGN}: expected status ${status} and one sentence like "
+                        "'${phrase}', got ${got}:\n${output}\n${errors}")
+  endif()
+endfunction()
+
+# Files a user may hand the scripts by mistake.
+function(write_bad_inputs)
+  file(WRITE ${OUT}/empty.json "")
+  file(WRITE ${OUT}/truncated.json "{\"context\": {}, \"benchmarks\": [\n")
+  file(WRITE ${OUT}/not-results.json "[1, 2]")
+  file(WRITE ${OUT}/no-time.json
+       "{\"benchmarks\": [{\"run_name\": \"masks/EnumAllValues/real_time\", \"time_unit\": \"us\"}]}")
+  file(WRITE ${OUT}/aggregates-only.json
+       "{\"benchmarks\": [{\"run_name\": \"masks/EnumAllValues/real_time\", "
+       "\"run_type\": \"aggregate\", \"real_time\": 1, \"time_unit\": \"us\"}]}")
+  file(WRITE ${OUT}/other.json
+       "{\"benchmarks\": [{\"run_name\": \"other/real_time\", \"real_time\": 1, "
+       "\"time_unit\": \"us\", \"bytes_per_pass\": 8}]}")
+  file(MAKE_DIRECTORY ${OUT}/folder.json)
+endfunction()
+
+# Expects each regular expression in ARGN to match a line of TEXT, or none to if NOT is first.
+function(expect_lines what text)
+  set(absent OFF)
+  foreach(line IN LISTS ARGN)
+    if(line STREQUAL "NOT")
+      set(absent ON)
+    elseif(absent AND text MATCHES "${line}")
+      message(FATAL_ERROR "${what}: a line like ${line}:\n${text}")
+    elseif(NOT absent AND NOT text MATCHES "${line}")
+      message(FATAL_ERROR "${what}: no line like ${line}:\n${text}")
+    endif()
+  endforeach()
+endfunction()
+
 if(MODE STREQUAL "compare")
-  # scripts/compare.sh on two small fixed result files: compare.py's median change and U test,
-  # and the ratios to memset side by side with their uncertainty.
+  # One row per benchmark, a verdict from the U test: a large change over three repetitions is
+  # within noise, over ten it is faster or slower, and a wide spread is noise whatever the medians.
   execute_process(
     COMMAND bash ${COMPARE} ${FIXTURES}/old.json ${FIXTURES}/new.json
     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 600)
-  set(lines
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "scripts/compare.sh (${status}):\n${output}\n${errors}")
+  endif()
+  expect_lines("three repetitions" "${output}"
+    "- old: `[^`]*old.json` \\(Fixture CPU, commit aaaaaaaaaaaa, 2026-12-01\\)"
+    "\\| `masks/EnumAllValues` +\\| +410 \\| +300 \\| -26\\.8 % \\| 0\\.0765 \\| within noise +\\| +4\\.10x → 3\\.00x \\|"
+    "\\| `memset/8860544` +\\| +100 \\| +100 \\| +\\+0\\.0 % \\| 1\\.0000 \\| within noise +\\| +- \\|"
+    "\n0 faster, 0 slower, 2 within noise\\."
+    "fewer than 9 repetitions"
+    NOT "compare\\.py" "_pvalue" "memset, which no change" "different machines")
+  execute_process(
+    COMMAND bash ${COMPARE} ${FIXTURES}/ten-old.json ${FIXTURES}/ten-new.json
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 600)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "scripts/compare.sh (${status}):\n${output}\n${errors}")
+  endif()
+  expect_lines("ten repetitions" "${output}"
+    "\\| `masks/EnumAllValues` +\\| +403 \\| +302 \\| -25\\.2 % \\| 0\\.0002 \\| faster +\\|"
+    "\\| `words/EnumAllWords` +\\| +202 \\| +240 \\| \\+19\\.4 % \\| 0\\.0002 \\| slower +\\|"
+    "\\| `tuples/EnumAllTuples` +\\| +102 \\| +128 \\| \\+24\\.9 % \\| 0\\.4713 \\| within noise +\\|"
+    "\\| `memset/6645408` +\\| +110 \\| +121 \\| \\+10\\.0 % \\| 0\\.0002 \\| slower +\\|"
+    "\n1 faster, 2 slower, 2 within noise\\."
+    "memset, which no change of the code touches, is slower"
+    NOT "fewer than 9 repetitions")
+
+  # --full adds compare.py's own lines (the same p-value) and the ratios with their uncertainty.
+  execute_process(
+    COMMAND bash ${COMPARE} --full ${FIXTURES}/old.json ${FIXTURES}/new.json
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 600)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "scripts/compare.sh --full (${status}):\n${output}\n${errors}")
+  endif()
+  expect_lines("--full" "${output}"
+    "\\| 0\\.0765 \\| within noise"
     "masks/EnumAllValues/real_time_pvalue +0\\.0765"
     "masks/EnumAllValues/real_time_median +-0\\.2683 +-0\\.2683 +410 +300"
-    "- old: `[^`]*old.json` \\(Fixture CPU, aaaaaaaaaaaa, 2026-12-01"
-    "\\| `masks/EnumAllValues` \\| 4\\.10x ± 0\\.11 \\| 3\\.00x ± 0\\.00 \\| -26\\.8 % ± 1\\.9 \\|")
-  foreach(line IN LISTS lines)
-    if(NOT status EQUAL 0 OR NOT output MATCHES "${line}")
-      message(FATAL_ERROR "scripts/compare.sh (${status}): no line like ${line}:\n${output}\n${errors}")
-    endif()
-  endforeach()
+    "\\| `masks/EnumAllValues` \\| +4\\.10x ± 0\\.11 \\| +3\\.00x ± 0\\.00 \\| -26\\.8 % ± 1\\.9 \\|")
+
+  execute_process(COMMAND bash ${COMPARE} --help RESULT_VARIABLE status OUTPUT_VARIABLE help)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "compare.sh --help: ${status}")
+  endif()
+  expect_lines("--help" "${help}" "usage: compare.sh \\[--full\\] OLD.json NEW.json" "\n  --full "
+               "Mann-Whitney U" "within noise")
+
+  write_bad_inputs()
+  set(new ${FIXTURES}/new.json)
+  expect_one_sentence(${COMPARE} 1 "cannot read [^ ]*missing.json: no such file" ${OUT}/missing.json ${new})
+  expect_one_sentence(${COMPARE} 1 "cannot read [^ ]*folder.json: is a directory" ${new} ${OUT}/folder.json)
+  expect_one_sentence(${COMPARE} 1 "empty.json is empty" ${OUT}/empty.json ${new})
+  expect_one_sentence(${COMPARE} 1 "truncated.json is not JSON" ${new} ${OUT}/truncated.json)
+  expect_one_sentence(${COMPARE} 1 "not-results.json holds no benchmark results" ${OUT}/not-results.json ${new})
+  expect_one_sentence(${COMPARE} 1 "no-time.json: benchmark entry 1 has no real_time" ${new} ${OUT}/no-time.json)
+  expect_one_sentence(${COMPARE} 1 "aggregates-only.json holds no repetition" ${OUT}/aggregates-only.json ${new})
+  expect_one_sentence(${COMPARE} 1 "new.json and [^ ]*other.json have no benchmark in common" ${new} ${OUT}/other.json)
+  expect_one_sentence(${COMPARE} 2 "give two result files" ${new})
+  expect_one_sentence(${COMPARE} 2 "--fast is not an option" --fast ${new} ${new})
   return()
 endif()
 
@@ -73,6 +163,10 @@ if(MODE STREQUAL "curve")
   if(NOT status EQUAL 0 OR size LESS 10000)
     message(FATAL_ERROR "the curve's chart (${status}):\n${output}\n${errors}")
   endif()
+  # The filtered curve holds one size: its axis says which, in the words it prints here.
+  if(NOT output MATCHES "wrote [^\n]*curve.png: the cost curve for n = 16\n")
+    message(FATAL_ERROR "the curve's chart does not say it holds n = 16 alone:\n${output}")
+  endif()
   return()
 endif()
 
@@ -88,6 +182,30 @@ if(MODE STREQUAL "chart")
   file(READ "${OUT}/chart.png" signature LIMIT 4 HEX)
   if(NOT signature STREQUAL "89504e47")
     message(FATAL_ERROR "chart.png is not a PNG file")
+  endif()
+
+  # Its own help, not the suite's; a bad file or flag ends it in one sentence, drawing nothing.
+  execute_process(COMMAND bash ${CHART} --help RESULT_VARIABLE status OUTPUT_VARIABLE help)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "chart.sh --help: ${status}")
+  endif()
+  expect_lines("--help" "${help}" "usage: chart.sh \\[--from RESULTS.json\\] \\[--out CHART.png\\]"
+               "\n  --from FILE " "\n  --out FILE " NOT "--benchmark_filter")
+  write_bad_inputs()
+  set(to --out ${OUT}/bad.png)
+  expect_one_sentence(${CHART} 2 "--from needs a file name" --from)
+  expect_one_sentence(${CHART} 2 "--out needs a file name" --from ${FIXTURES}/new.json --out)
+  expect_one_sentence(${CHART} 2 "--from needs a file name" --from= ${to})
+  expect_one_sentence(${CHART} 2 "bad.txt is not a .png, .svg or .pdf" --out ${OUT}/bad.txt)
+  expect_one_sentence(${CHART} 2 "--benchmark_filter=masks would go to the suite"
+                      --from ${FIXTURES}/new.json ${to} --benchmark_filter=masks)
+  expect_one_sentence(${CHART} 1 "cannot read [^ ]*missing.json: no such file" --from ${OUT}/missing.json ${to})
+  expect_one_sentence(${CHART} 1 "empty.json is empty" --from ${OUT}/empty.json ${to})
+  expect_one_sentence(${CHART} 1 "truncated.json is not JSON" --from ${OUT}/truncated.json ${to})
+  expect_one_sentence(${CHART} 1 "not-results.json holds no benchmark results" --from ${OUT}/not-results.json ${to})
+  expect_one_sentence(${CHART} 1 "other.json holds no list of the suite" --from ${OUT}/other.json ${to})
+  if(EXISTS ${OUT}/bad.png)
+    message(FATAL_ERROR "a bad input still drew ${OUT}/bad.png")
   endif()
   return()
 endif()

@@ -1,0 +1,81 @@
+"""Reads a result file of combobench-bench (Google Benchmark's JSON, from --benchmark_out=FILE
+--benchmark_out_format=json) for the comparison and the chart. Whatever is wrong with the file
+becomes one BadResultFile sentence, so that a script ends with it instead of a traceback."""
+
+import json
+import math
+
+UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+WRITE_ONE = "write one with --benchmark_out=FILE --benchmark_out_format=json"
+
+
+class BadResultFile(Exception):
+    """One sentence that names the file and what is wrong with it."""
+
+
+def load(path):
+    """The file's JSON, with at least one repetition that has a name, a time and a known unit.
+    Raises BadResultFile when the file is missing, unreadable, empty, not JSON or not the
+    suite's."""
+    try:
+        with open(path, "rb") as file:
+            text = file.read().decode("utf-8")
+    except OSError as error:
+        raise BadResultFile(f"cannot read {path}: {error.strerror.lower()}.") from None
+    except UnicodeDecodeError:
+        raise BadResultFile(f"{path} is not a result file of the suite ({WRITE_ONE}).") from None
+    if not text.strip():
+        raise BadResultFile(f"{path} is empty, not a result file of the suite ({WRITE_ONE}).")
+    try:
+        data = json.loads(text)
+    except json.JSONDecodeError as error:
+        raise BadResultFile(f"{path} is not JSON ({error.msg.lower()} at line {error.lineno}); "
+                            f"{WRITE_ONE}.") from None
+    if not isinstance(data, dict) or not isinstance(data.get("benchmarks"), list):
+        raise BadResultFile(f"{path} holds no benchmark results ({WRITE_ONE}).")
+    if not isinstance(data.get("context", {}), dict):
+        raise BadResultFile(f"{path} has a context that is not an object.")
+    for index, run in enumerate(data["benchmarks"]):
+        problem = _problem(run)
+        if problem:
+            raise BadResultFile(f"{path}: benchmark entry {index + 1} {problem}.")
+    if not repetitions(data):
+        raise BadResultFile(f"{path} holds no repetition that ran without an error, only "
+                            f"aggregates or errors ({WRITE_ONE}).")
+    return data
+
+
+def _problem(run):
+    """What makes one entry of "benchmarks" unusable, or None."""
+    if not isinstance(run, dict):
+        return "is not an object"
+    if not isinstance(run.get("run_name", run.get("name")), str):
+        return "has no name"
+    if run.get("error_occurred") or run.get("run_type") == "aggregate":
+        return None
+    if run.get("time_unit", "ns") not in UNIT_NS:
+        return f"has the unknown time unit {run.get('time_unit')!r}"
+    time = run.get("real_time")
+    if isinstance(time, bool) or not isinstance(time, (int, float)) or not math.isfinite(time):
+        return "has no real_time"
+    if not isinstance(run.get("bytes_per_pass", 0), (int, float)):
+        return "has a bytes_per_pass that is not a number"
+    return None
+
+
+def name(run):
+    """The benchmark's name without the timing mode: "masks/EnumAllValues"."""
+    return run.get("run_name", run.get("name")).removesuffix("/real_time")
+
+
+def repetitions(data):
+    """{benchmark: (bytes per pass, [ns per pass of each repetition])}, in the file's order,
+    repetitions that ended in an error left out."""
+    runs = {}
+    for run in data["benchmarks"]:
+        if run.get("run_type") == "aggregate" or run.get("error_occurred"):
+            continue
+        bytes_per_pass = int(run.get("bytes_per_pass", 0))
+        times = runs.setdefault(name(run), (bytes_per_pass, []))[1]
+        times.append(run["real_time"] * UNIT_NS[run.get("time_unit", "ns")])
+    return runs
