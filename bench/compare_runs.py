@@ -195,7 +195,7 @@ def ratio_tables(old_runs, new_runs):
 def full_compare(old_path, new_path):
     """Google Benchmark's compare.py on both files: every aggregate and the U test."""
     print("\n## Google Benchmark's compare.py\n\n```", flush=True)
-    status = subprocess.run([sys.executable, COMPARE_PY, "--no-color", "-a", "benchmarks",
+    status = subprocess.run([sys.executable, "-B", COMPARE_PY, "--no-color", "-a", "benchmarks",
                              old_path, new_path]).returncode
     if status != 0:
         raise result_file.BadResultFile(

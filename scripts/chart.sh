@@ -76,5 +76,5 @@ if [[ -z "$from" ]]; then
   from="${out%.*}.json"
   "${suite[@]}" --benchmark_out="$from" --benchmark_out_format=json "$@"
 fi
-# Debian's own Python, where python3-matplotlib is installed.
-exec /usr/bin/python3 "$root/bench/plot_summary.py" --prog "$prog" "$from" "$out"
+# Debian's own Python, where python3-matplotlib is installed; -B writes no bytecode beside us.
+exec /usr/bin/python3 -B "$root/bench/plot_summary.py" --prog "$prog" "$from" "$out"

@@ -59,5 +59,5 @@ fi
   scripts/install-deps.sh "${compare_packages[@]}"
 ) >&2
 
-# Debian's own Python, where python3-scipy is installed.
-exec /usr/bin/python3 "$root/bench/compare_runs.py" --prog "$prog" "${full[@]}" -- "${files[@]}"
+# Debian's own Python, where python3-scipy is installed; -B writes no bytecode beside us.
+exec /usr/bin/python3 -B "$root/bench/compare_runs.py" --prog "$prog" "${full[@]}" -- "${files[@]}"
