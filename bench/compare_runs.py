@@ -11,8 +11,8 @@ Usage: compare_runs.py [--full] [--prog NAME] OLD.json NEW.json
 
 import argparse
 import math
-import statistics
 import re
+import statistics
 import subprocess
 import sys
 import textwrap
@@ -144,16 +144,16 @@ def summary(old_path, new_path, old_data, new_data):
     fewest, most = min(counts), max(counts)
     reps = f"{fewest}" if fewest == most else f"{fewest} to {most}"
     say(f"Mann-Whitney U test over the repetitions ({reps} a side), two-sided: p < {ALPHA} is "
-          "called faster or slower, else within noise; by chance alone about one unchanged "
-          "benchmark in twenty is called faster or slower.")
+        "called faster or slower, else within noise; by chance alone about one unchanged "
+        "benchmark in twenty is called faster or slower.")
     if fewest < ENOUGH_REPETITIONS:
         say(f"With fewer than {ENOUGH_REPETITIONS} repetitions a side the test can rarely tell "
-              "a change from noise: run both with --benchmark_repetitions=10 (the default).")
-    moved = [n for n in common if n.startswith("memset/") and verdicts[n] != "within noise"]
+            "a change from noise: run both with --benchmark_repetitions=10 (the default).")
+    moved = [n for n in common if n.startswith("memset/") and verdicts[n] in ("faster", "slower")]
     if moved:
         say(f"memset, which no change of the code touches, is {verdicts[moved[0]]} in the new "
-              "file: the machine was not in the same state for both runs, so trust the ratios to "
-              "memset over the times.")
+            "file: the machine was not in the same state for both runs, so trust the ratios to "
+            "memset over the times.")
     if machine(old_context) != machine(new_context):
         say("The files come from different machines: compare the ratios to memset, not the times.")
     alone = [n for n in old_runs if n not in new_runs] + [n for n in new_runs if n not in old_runs]

@@ -58,6 +58,8 @@ def _problem(run):
     time = run.get("real_time")
     if isinstance(time, bool) or not isinstance(time, (int, float)) or not math.isfinite(time):
         return "has no real_time"
+    if time <= 0:
+        return f"has a real_time of {time}, not a time"
     if not isinstance(run.get("bytes_per_pass", 0), (int, float)):
         return "has a bytes_per_pass that is not a number"
     return None
