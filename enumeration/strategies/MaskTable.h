@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -37,9 +38,12 @@ alignas(64) inline constexpr auto MakeTable = [] {
   return table;
 }();
 
-// The whole table, for lists of up to MaxBits bits.
+// The whole table, for lists of up to MaxBits bits: the K lowest bits of a mask lie below its
+// (6 - K)th highest, at most bit MaxBits - 7 + K.
 template <int K>
-inline constexpr const auto& Table = MakeTable<K, std::uint64_t, MaxBits - 6 + K>;
+inline constexpr int TableBits = MaxBits - 6 + K;
+template <int K>
+inline constexpr const auto& Table = MakeTable<K, std::uint64_t, TableBits<K>>;
 // Its entries below bit 32 at half the width, for the triple table: the runs below bit 32 (all
 // of them in the window's list) read these, so that the table (16 KB in place of 32 KB for that
 // list) leaves more of the L1 cache to the list going out: faster in a test of the loop alone,
@@ -48,6 +52,30 @@ inline constexpr const auto& Table = MakeTable<K, std::uint64_t, MaxBits - 6 + K
 inline constexpr int NarrowBits = 32;
 template <int K>
 inline constexpr const auto& NarrowTable = MakeTable<K, std::uint32_t, NarrowBits>;
+
+// Whether `table` is every K-bit mask below bit `bits` in ascending order, then zeros: C(bits,
+// K) entries of K bits each below `bits`, strictly ascending, can be no other masks. Checked on
+// every entry at compile time, since the tests' lists reach only part of the tables.
+template <int K, class Entries>
+constexpr bool EveryMaskInOrder(const Entries& table, int bits) {
+  const auto count = static_cast<std::size_t>(Binomial(bits, K));
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    const std::uint64_t entry = table[k];
+    if (k >= count) {
+      if (entry != 0) return false;
+    } else if (std::popcount(entry) != K || entry >> bits != 0 ||
+               (k > 0 && entry <= table[k - 1])) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(EveryMaskInOrder<2>(Table<2>, TableBits<2>));
+static_assert(EveryMaskInOrder<3>(Table<3>, TableBits<3>));
+static_assert(EveryMaskInOrder<3>(NarrowTable<3>, NarrowBits));
+// The narrow table serves the runs below bit 32 in place of the wide one: it must be its start.
+static_assert(std::equal(NarrowTable<3>.begin(), NarrowTable<3>.begin() + Binomial(NarrowBits, 3),
+                         Table<3>.begin()));
 
 // Eight (AVX-512) or four (AVX2) entries from `at`, widened to 64 bits.
 #if COMBOBENCH_HAS_X86_VECTORS

@@ -176,6 +176,54 @@ inline constexpr auto Runs = [] {
   return runs;
 }();
 
+// The number in byte `at` of tail record `k` of Tails<P>.
+template <int P>
+constexpr int TailNumber(std::size_t k, int at) {
+  return Tails<P>[k * 6 + static_cast<std::size_t>(at)];
+}
+
+// Whether Tails<P> is every ascending tail of 6 - P numbers from 1..33 in lexicographic order,
+// each behind P zero bytes, then zeros: C(33, 6 - P) such records, strictly ascending, can be no
+// others. Checked on every byte at compile time: the window's list reads only part of the table.
+template <int P>
+constexpr bool EveryTailInOrder() {
+  const auto count = static_cast<std::size_t>(Binomial(33, 6 - P));
+  for (std::size_t k = 0; k < count; ++k) {
+    for (int i = 0; i < 6; ++i) {
+      const int number = TailNumber<P>(k, i);
+      if (i < P ? number != 0 : number < 1 || number > 33) return false;
+      if (i > P && number <= TailNumber<P>(k, i - 1)) return false;
+    }
+    if (k > 0) {
+      int i = P;
+      while (i < 5 && TailNumber<P>(k, i) == TailNumber<P>(k - 1, i)) ++i;
+      if (TailNumber<P>(k, i) <= TailNumber<P>(k - 1, i)) return false;
+    }
+  }
+  for (std::size_t at = count * 6; at < Tails<P>.size(); ++at)
+    if (Tails<P>[at] != 0) return false;
+  return true;
+}
+static_assert(EveryTailInOrder<3>());
+static_assert(EveryTailInOrder<4>());
+
+// Whether the run of every last prefix number (0 to 32) is exactly the tails whose first number
+// is greater: from the first such tail to the end of the table.
+template <int P>
+constexpr bool EveryRunInPlace() {
+  const auto end = static_cast<std::size_t>(Binomial(33, 6 - P)) * 6;
+  for (int last = 0; last <= 32; ++last) {
+    const std::size_t first = Runs<P>[last].tails / 6;
+    if (Runs<P>[last].tails % 6 != 0 || Runs<P>[last].tails + Runs<P>[last].size != end)
+      return false;
+    if (first * 6 < end && TailNumber<P>(first, P) <= last) return false;
+    if (first > 0 && TailNumber<P>(first - 1, P) > last) return false;
+  }
+  return true;
+}
+static_assert(EveryRunInPlace<3>());
+static_assert(EveryRunInPlace<4>());
+
 // The loop nest over the prefix; `write(out, tails, head, size, limit)` writes one run.
 template <int P, class Writer>
 COMBOBENCH_FORCE_INLINE void FillRange(TCombinationList& list, Split from, Split to, Writer write) {

@@ -7,9 +7,13 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <ostream>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "combobench/enumeration/MaskEnumerator.h"
@@ -20,8 +24,14 @@
 #include "combobench/strategies/PairTable.h"
 #include "combobench/strategies/StoreLoop.h"
 #include "combobench/strategies/TripleTable.h"
+#include "combobench/strategies/TwoThread.h"
 
 namespace combobench {
+
+void PrintTo(const Split& split, std::ostream* out) {
+  *out << "(" << split.outer << ", " << split.inner << ")";
+}
+
 namespace {
 
 // Every byte 0xEE: no entry of either list is that.
@@ -163,6 +173,39 @@ TEST_F(StrategiesTest, RangesWriteTheirPartAndNothingElse) {
   };
   CheckHalves(*masks, TripleTableHalf<TDataList>, triples);
   CheckHalves(*tuples, TripleTableHalf<TCombinationList>, triples);
+}
+
+// The ranges a two-thread strategy hands out, one to each thread: exactly [Begin, split) and
+// [split, End). Ranges that overlap write some entries twice, with the same values, so no list
+// shows it; only a race detector would.
+template <class List>
+void CheckTwoRanges(Split split) {
+  using Traits = ListTraits<List>;
+  HelperThread helper;
+  const auto list = std::make_unique<List>();
+  std::mutex mutex;
+  std::vector<std::pair<Split, Split>> ranges;
+  std::set<std::thread::id> threads;
+  TwoThreadRanges(*list, helper, VectorPath::Avx2, split,
+                  [&](List& written, Split from, Split to, VectorPath path) {
+                    const std::lock_guard lock(mutex);
+                    EXPECT_EQ(&written, list.get());
+                    EXPECT_EQ(path, VectorPath::Avx2);
+                    ranges.emplace_back(from, to);
+                    threads.insert(std::this_thread::get_id());
+                  });
+  std::sort(ranges.begin(), ranges.end());
+  EXPECT_EQ(ranges,
+            (std::vector<std::pair<Split, Split>>{{Traits::Begin, split}, {split, Traits::End}}))
+      << Traits::Name;
+  EXPECT_EQ(threads.size(), 2u) << Traits::Name;
+}
+
+TEST(TwoThreadRanges, EachThreadGetsOneSideOfTheSplitAndNothingMore) {
+  CheckTwoRanges<TDataList>(ListTraits<TDataList>::Half);
+  CheckTwoRanges<TCombinationList>(ListTraits<TCombinationList>::Half);
+  CheckTwoRanges<TDataList>(TripleTableHalf<TDataList>);
+  CheckTwoRanges<TCombinationList>(TripleTableHalf<TCombinationList>);
 }
 
 // Every six-bit mask below bit n in ascending order: the masks of every ascending tuple from an
