@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "combobench/bench/MachineContext.h"
+#include "combobench/enumeration/GuardedList.h"
 #include "combobench/strategies/MaskCurve.h"
 
 namespace combobench::bench {
@@ -25,10 +27,22 @@ std::vector<std::uint64_t> AscendingMasks(int n) {
   return masks;
 }
 
-// A list and its reference, alive as long as any entry that writes or reads them.
+// A list between guards, and its reference, alive as long as any entry that writes or reads
+// them.
 struct CurveList {
-  explicit CurveList(int n) : list(CurveLength(n)), reference(AscendingMasks(n)) {}
-  std::vector<std::uint64_t> list;
+  static constexpr std::size_t GuardWords = ListGuardBytes / sizeof(std::uint64_t);
+  explicit CurveList(int n)
+      : storage(GuardWords + CurveLength(n) + GuardWords), reference(AscendingMasks(n)) {}
+  std::span<std::uint64_t> List() {
+    return std::span(storage).subspan(GuardWords, reference.size());
+  }
+  std::span<std::byte> Before() {
+    return std::as_writable_bytes(std::span(storage).first(GuardWords));
+  }
+  std::span<std::byte> After() {
+    return std::as_writable_bytes(std::span(storage).last(GuardWords));
+  }
+  std::vector<std::uint64_t> storage;
   std::vector<std::uint64_t> reference;
 };
 
@@ -56,16 +70,18 @@ std::vector<SuiteEntry> CurveEntries(VectorPath path,
     const std::vector<std::string> names = Names(n, path);
     if (std::none_of(names.begin(), names.end(), selected)) continue;
     const auto lists = std::make_shared<CurveList>(n);
-    const std::span<std::uint64_t> list(lists->list);
+    const std::span<std::uint64_t> list = lists->List();
     const std::string prefix = "masks" + std::to_string(n) + "/";
     const auto add = [&](const std::string& name, std::function<void()> fill) {
       SuiteEntry entry{prefix + name, list.size_bytes(),
                        [lists, fill] {
                          fill();
-                         return std::int64_t(lists->list.size());
+                         return std::int64_t(lists->reference.size());
                        },
                        std::as_writable_bytes(list), std::as_bytes(std::span(lists->reference))};
       entry.combinations = std::int64_t(list.size());
+      entry.before = lists->Before();
+      entry.after = lists->After();
       entries.push_back(std::move(entry));
     };
     add("GosperMasks", [list, n, path] { GosperMasks(list, n, path); });
@@ -80,9 +96,8 @@ std::vector<SuiteEntry> CurveEntries(VectorPath path,
         TripleTableMasksBySize(list, n, VectorPath::Avx512, cache);
       });
     }
-    const auto combinations = std::int64_t(list.size());
-    SuiteEntry memset = MemsetBaseline(std::as_writable_bytes(list), combinations);
-    SuiteEntry store = StoreBaseline(std::as_writable_bytes(list), path, combinations);
+    SuiteEntry memset = MemsetBaseline(entries.back());
+    SuiteEntry store = StoreBaseline(entries.back(), path);
     // The baselines keep the lists alive too.
     memset.pass = [lists, pass = memset.pass] { return pass(); };
     store.pass = [lists, pass = store.pass] { return pass(); };

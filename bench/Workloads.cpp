@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -36,7 +37,8 @@ HelperThread& Helper() {
 
 }  // namespace
 
-SuiteEntry StoreBaseline(std::span<std::byte> bytes, VectorPath path, std::int64_t combinations) {
+SuiteEntry StoreBaseline(const SuiteEntry& workload, VectorPath path) {
+  const std::span<std::byte> bytes = workload.output;
   return {"store/" + std::to_string(bytes.size()),
           bytes.size(),
           [bytes, path] {
@@ -47,10 +49,13 @@ SuiteEntry StoreBaseline(std::span<std::byte> bytes, VectorPath path, std::int64
           {},
           true,
           1,
-          combinations};
+          workload.combinations,
+          workload.before,
+          workload.after};
 }
 
-SuiteEntry MemsetBaseline(std::span<std::byte> bytes, std::int64_t combinations) {
+SuiteEntry MemsetBaseline(const SuiteEntry& workload) {
+  const std::span<std::byte> bytes = workload.output;
   return {"memset/" + std::to_string(bytes.size()),
           bytes.size(),
           [bytes] {
@@ -61,7 +66,9 @@ SuiteEntry MemsetBaseline(std::span<std::byte> bytes, std::int64_t combinations)
           {},
           true,
           1,
-          combinations};
+          workload.combinations,
+          workload.before,
+          workload.after};
 }
 
 namespace {
@@ -82,43 +89,54 @@ double MedianAbsoluteDeviation(const std::vector<double>& values) {
   return median(deviations);
 }
 
-void Time(benchmark::State& state, const SuiteEntry& entry, std::optional<std::string>& verdict) {
-  // Once per run, before any timing: a wrong list must never become a figure.
-  if (!verdict) verdict = Check(entry);
-  if (!verdict->empty()) {
-    state.SkipWithError(("wrong output: " + *verdict).c_str());
-    return;
-  }
-  // Read around the measured loop, never inside it: for the result file's ns per combination.
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(entry.pass());
-    // The lists are never read; make the compiler assume they are, after every pass.
-    benchmark::ClobberMemory();
-  }
-  const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-  if (Progress* progress = Progress::Current()) progress->Timed(entry.name, elapsed.count() * 1e-9);
-  state.SetItemsProcessed(state.iterations() * entry.combinations);
-  state.SetBytesProcessed(state.iterations() * std::int64_t(entry.bytes));
-  // For the result file: per pass, what the summary shows.
-  if (state.iterations() > 0)
-    state.counters["ns_per_comb"] =
-        elapsed.count() / (double(state.iterations()) * double(entry.combinations));
-  state.counters["bytes_per_pass"] = double(entry.bytes);
+// Fills `bytes` with a pattern whose every byte has its top bit set, which no mask's highest
+// byte, word or tuple number has; `seed` shifts it. Its period is 128 bytes, copied in blocks:
+// the curve's lists reach 260 MB.
+void Poison(std::span<std::byte> bytes, unsigned seed) {
+  std::array<std::byte, 128> block;
+  for (std::size_t i = 0; i < block.size(); ++i)
+    block[i] = std::byte(0x80 | ((i + 37u * seed) & 0x7F));
+  for (std::size_t at = 0; at < bytes.size(); at += block.size())
+    std::memcpy(bytes.data() + at, block.data(), std::min(block.size(), bytes.size() - at));
 }
 
-}  // namespace
+// The guards' pattern is the same for every entry, so that any entry on a list can tell whether
+// they are untouched.
+constexpr unsigned GuardSeed = 0;
+void PoisonGuards(const SuiteEntry& entry) {
+  Poison(entry.before, GuardSeed);
+  Poison(entry.after, GuardSeed);
+}
 
-std::string Check(const SuiteEntry& entry) {
-  // A new pattern for every check, so that no check can pass on what an earlier one left.
+// A new pattern for the list at every call, so that no check can pass on what an earlier one
+// left.
+void PoisonList(const SuiteEntry& entry) {
   static std::uint8_t round = 0;
-  ++round;
-  for (std::size_t i = 0; i < entry.output.size(); ++i)
-    entry.output[i] = std::byte(0x80 | ((i + 37u * round) & 0x7F));
+  Poison(entry.output, ++round);
+}
 
-  const std::int64_t count = entry.pass();
-  // A baseline has nothing to check, but its pages are now touched, as every workload's are
-  // before it is timed.
+// Where a pass wrote outside its list, as a sentence; empty where both guards are untouched.
+std::string Trespass(const SuiteEntry& entry) {
+  const auto poisoned = [](std::span<const std::byte> guard, std::size_t i) {
+    return guard[i] == std::byte(0x80 | ((i + 37u * GuardSeed) & 0x7F));
+  };
+  const auto bytes = [](std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " byte" : " bytes");
+  };
+  for (std::size_t i = 0; i < entry.before.size(); ++i)
+    if (!poisoned(entry.before, i))
+      return "writes before the start of its list, as far as " + bytes(entry.before.size() - i) +
+             " before it";
+  for (std::size_t i = entry.after.size(); i > 0; --i)
+    if (!poisoned(entry.after, i - 1))
+      return "writes past the end of its list, as far as " + bytes(i) + " after it";
+  return {};
+}
+
+// What is wrong after a pass that reported `count`: writes outside the list, then (but for a
+// baseline) the count and the list; empty when nothing is.
+std::string Verify(const SuiteEntry& entry, std::int64_t count) {
+  if (std::string outside = Trespass(entry); !outside.empty()) return outside;
   if (entry.baseline) return {};
   if (count != entry.combinations)
     return "reported " + std::to_string(count) + " combinations, not " +
@@ -139,29 +157,77 @@ std::string Check(const SuiteEntry& entry) {
          " entries differ from the reference, the first at index " + std::to_string(first);
 }
 
+void Time(benchmark::State& state, const SuiteEntry& entry, std::optional<std::string>& verdict) {
+  // Once per run, before any timing: a wrong list must never become a figure.
+  if (!verdict) {
+    const std::string problem = Check(entry);
+    verdict = problem.empty() ? problem : "wrong output: " + problem;
+  }
+  if (!verdict->empty()) {
+    state.SkipWithError(verdict->c_str());
+    return;
+  }
+  // Another entry on the same list may have been timed since this one was checked.
+  PoisonGuards(entry);
+  // Google Benchmark asks for exactly `passes`, run here in one batch. The clock is read outside
+  // the passes, and leaves out the poisoning: for the result file's ns per combination.
+  using Clock = std::chrono::steady_clock;
+  const benchmark::IterationCount passes = state.max_iterations;
+  std::int64_t count = 0;
+  Clock::duration elapsed{};
+  Clock::time_point start = Clock::now();
+  while (state.KeepRunningBatch(passes)) {
+    for (benchmark::IterationCount i = 1; i < passes; ++i) {
+      benchmark::DoNotOptimize(entry.pass());
+      // The lists are never read; make the compiler assume they are, after every pass.
+      benchmark::ClobberMemory();
+    }
+    // The last pass writes over poison, laid outside the timed stretch, so that it is checked on
+    // its own: a pass that writes nothing, or that the compiler removed, cannot pass on what an
+    // earlier pass left. Every entry, baselines too, so that all are timed alike.
+    elapsed += Clock::now() - start;
+    state.PauseTiming();
+    PoisonList(entry);
+    state.ResumeTiming();
+    start = Clock::now();
+    count = entry.pass();
+    benchmark::ClobberMemory();
+  }
+  elapsed += Clock::now() - start;
+  const double nanoseconds = std::chrono::duration<double, std::nano>(elapsed).count();
+  if (Progress* progress = Progress::Current()) progress->Timed(entry.name, nanoseconds * 1e-9);
+  if (const std::string problem = Verify(entry, count); !problem.empty()) {
+    verdict = "wrong output in the last timed pass: " + problem;
+    state.SkipWithError(verdict->c_str());
+    return;
+  }
+  state.SetItemsProcessed(state.iterations() * entry.combinations);
+  state.SetBytesProcessed(state.iterations() * std::int64_t(entry.bytes));
+  // For the result file: per pass, what the summary shows.
+  if (state.iterations() > 0)
+    state.counters["ns_per_comb"] =
+        nanoseconds / (double(state.iterations()) * double(entry.combinations));
+  state.counters["bytes_per_pass"] = double(entry.bytes);
+}
+
+}  // namespace
+
+std::string Check(const SuiteEntry& entry) {
+  PoisonList(entry);
+  PoisonGuards(entry);
+  // A baseline's pages are now touched, as every workload's are before it is timed.
+  return Verify(entry, entry.pass());
+}
+
 // Cache-line aligned like the window's unit-level lists, so that strategies compare fairly.
 template <class List>
-List& AlignedList() {
-  struct alignas(64) Aligned {
-    List list;
-  };
-  static const auto storage = std::make_unique<Aligned>();
-  return storage->list;
+GuardedList<List>& SuiteList() {
+  static const auto storage = std::make_unique<GuardedList<List>>();
+  return *storage;
 }
 
-TDataList& MaskList() { return AlignedList<TDataList>(); }
-TCombinationList& TupleList() { return AlignedList<TCombinationList>(); }
-
-template <class List>
-List& SuiteList();
-template <>
-TDataList& SuiteList() {
-  return MaskList();
-}
-template <>
-TCombinationList& SuiteList() {
-  return TupleList();
-}
+TDataList& MaskList() { return SuiteList<TDataList>().list; }
+TCombinationList& TupleList() { return SuiteList<TCombinationList>().list; }
 
 template <class List>
 const List& Reference();
@@ -176,9 +242,9 @@ const TCombinationList& Reference() {
 
 template <class List>
 SuiteEntry StrategyEntry(const std::string& name, std::function<void(List&)> fill, int threads) {
-  List& list = SuiteList<List>();  // looked up here, not in every timed pass
-  SuiteEntry entry = Workload(std::string(ListTraits<List>::Name) + "/" + name, list,
-                              Reference<List>(), [fill, &list] {
+  GuardedList<List>& guarded = SuiteList<List>();  // looked up here, not in every timed pass
+  SuiteEntry entry = Workload(std::string(ListTraits<List>::Name) + "/" + name, guarded,
+                              Reference<List>(), [fill, &list = guarded.list] {
                                 fill(list);
                                 return std::int64_t{CombinationCount};
                               });
@@ -225,12 +291,14 @@ std::vector<SuiteRun> SuiteRuns(const Strategy& strategy, std::span<const Vector
 }
 
 std::vector<SuiteEntry> SuiteEntries() {
+  const SuiteEntry tuples = Workload("tuples/EnumAllTuples", GuardedCombinations, ReferenceTuples(),
+                                     [] { return std::int64_t{EnumAllTuples()}; });
+  const SuiteEntry words = Workload("words/EnumAllWords", GuardedWordList, ReferenceWords(),
+                                    [] { return std::int64_t{EnumAllWords()}; });
   std::vector<SuiteEntry> entries = {
       StrategyEntry<TDataList>("EnumAllValues", [](TDataList& list) { EnumAllValues(list); }),
-      Workload("tuples/EnumAllTuples", Combinations, ReferenceTuples(),
-               [] { return std::int64_t{EnumAllTuples()}; }),
-      Workload("words/EnumAllWords", WordList, ReferenceWords(),
-               [] { return std::int64_t{EnumAllWords()}; }),
+      tuples,
+      words,
   };
   const std::vector<VectorPath> paths = SuitePaths();
   for (const Strategy& strategy : Strategies())
@@ -239,8 +307,6 @@ std::vector<SuiteEntry> SuiteEntries() {
           [&](auto fill) { return TableEntry(run.name, fill, run.path, strategy.threads); },
           strategy.fill));
   // The yardsticks write into the lists of the workloads they are held against.
-  const std::span<std::byte> words = std::as_writable_bytes(std::span(WordList));
-  const std::span<std::byte> tuples = std::as_writable_bytes(std::span(Combinations));
   entries.push_back(MemsetBaseline(words));
   entries.push_back(MemsetBaseline(tuples));
   entries.push_back(StoreBaseline(words, paths.back()));

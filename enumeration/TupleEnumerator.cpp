@@ -7,7 +7,8 @@ namespace combobench {
 
 static_assert(std::endian::native == std::endian::little, "records are packed little-endian");
 
-alignas(64) TCombinationList Combinations{};
+constinit GuardedList<TCombinationList> GuardedCombinations{};
+constinit TCombinationList& Combinations = GuardedCombinations.list;
 
 std::int32_t EnumAllTuples() {
   // Limits[k] is the largest number position k (1 to 6) of an ascending combination can hold.

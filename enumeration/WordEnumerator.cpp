@@ -2,7 +2,8 @@
 
 namespace combobench {
 
-alignas(64) TDataList WordList{};
+constinit GuardedList<TDataList> GuardedWordList{};
+constinit TDataList& WordList = GuardedWordList.list;
 
 std::int32_t EnumAllWords() {
   // The stored word is the scratch byte widened: defined, and its lowest byte is 0. Read once

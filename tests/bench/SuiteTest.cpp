@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "combobench/bench/Curve.h"
 #include "combobench/bench/ReferenceLists.h"
 #include "combobench/bench/Suite.h"
 #include "combobench/bench/SummaryReporter.h"
@@ -65,6 +67,11 @@ TEST(Check, RealOutputsPassAndOneWrongEntryOrCountFails) {
        "1 of 1107568 entries differ from the reference, the first at index 1107567"},
       {"tuples/PairTableTuples/portable", [] { TupleList().back()[5] = 0; },
        "the first at index 1107567"},
+      // A yardstick's output is not compared, but it must keep to its list.
+      {"memset/8860544", [] { GuardedWordList.after[0] = std::byte{0}; },
+       "writes past the end of its list, as far as 1 byte after it"},
+      {"store/6645408", [] { GuardedCombinations.before.back() = std::byte{0}; },
+       "writes before the start of its list, as far as 1 byte before it"},
   };
   for (const auto& c : cases)
     EXPECT_THAT(Check(After(Entry(entries, c.name), c.spoil)), HasSubstr(c.problem)) << c.name;
@@ -77,50 +84,98 @@ TEST(Check, RealOutputsPassAndOneWrongEntryOrCountFails) {
 }
 
 // Faults that a check trusting what is already in the list would pass: every list starts
-// correct here, as if a right strategy had just run, and each faulty pass leaves part of it.
+// correct here, as if a right strategy had just run, and each faulty pass leaves part of it, or
+// writes it right and one entry more, outside it.
 TEST(RunSuite, AFaultyPassIsReportedAndTheSuiteFails) {
   const std::vector<SuiteEntry> real = SuiteEntries();
-  const auto nothing = [](std::span<std::byte>, std::span<const std::byte>) {};
-  const auto half = [](std::span<std::byte> out, std::span<const std::byte> reference) {
-    std::copy_n(reference.begin(), reference.size() / 2, out.begin());
+  const auto nothing = [](const SuiteEntry&) {};
+  const auto half = [](const SuiteEntry& list) {
+    std::copy_n(list.expected.begin(), list.expected.size() / 2, list.output.begin());
   };
+  const auto all = [](const SuiteEntry& list) {
+    std::copy(list.expected.begin(), list.expected.end(), list.output.begin());
+  };
+  const auto stride = [](const SuiteEntry& list) {
+    return list.output.size() / std::size_t(list.combinations);
+  };
+  // The list right, and its last entry again just past its end, or its first just before it.
+  const auto past_the_end = [&](const SuiteEntry& list) {
+    all(list);
+    std::copy_n(list.expected.end() - stride(list), stride(list), list.after.begin());
+  };
+  const auto before_the_start = [&](const SuiteEntry& list) {
+    all(list);
+    std::copy_n(list.expected.begin(), stride(list), list.before.end() - stride(list));
+  };
+  // Right on the first call, which is the one checked before timing; `later` on the others.
+  const auto right_first = [all](std::function<void(const SuiteEntry&)> later) {
+    return [all, later, calls = std::make_shared<int>()](const SuiteEntry& list) {
+      if ((*calls)++ == 0) {
+        all(list);
+      } else {
+        later(list);
+      }
+    };
+  };
+  const char* const differs = "wrong output: [0-9]+ of 1107568 entries differ";
+  const char* const stale =
+      "wrong output in the last timed pass: 1107568 of 1107568 entries differ";
   HelperThread helper;
   const struct {
     const char* fault;
     const char* entry;  // the list it writes
-    std::function<void(std::span<std::byte>, std::span<const std::byte>)> pass;
+    std::function<void(const SuiteEntry& list)> pass;
+    const char* error;  // what its row says
   } cases[] = {
-      {"writes nothing", "masks/EnumAllValues", nothing},
-      {"writes nothing", "tuples/EnumAllTuples", nothing},
-      {"writes nothing", "words/EnumAllWords", nothing},
-      {"writes half", "masks/EnumAllValues", half},
-      {"writes half", "tuples/PairTableTuples/portable", half},
-      {"writes half", "words/EnumAllWords", half},
+      {"writes nothing", "masks/EnumAllValues", nothing, differs},
+      {"writes nothing", "tuples/EnumAllTuples", nothing, differs},
+      {"writes nothing", "words/EnumAllWords", nothing, differs},
+      {"writes half", "masks/EnumAllValues", half, differs},
+      {"writes half", "tuples/PairTableTuples/portable", half, differs},
+      {"writes half", "words/EnumAllWords", half, differs},
       {"helper does nothing", "masks/EnumAllValues",
-       [&](auto, auto) {
+       [&](auto&) {
          helper.Run([] {},
                     [] {
                       using Masks = ListTraits<TDataList>;
                       PairTableRange(MaskList(), Masks::Begin, Masks::Half, VectorPath::Portable);
                     });
-       }},
+       },
+       differs},
       {"helper does nothing", "tuples/PairTableTuples/portable",
-       [&](auto, auto) {
+       [&](auto&) {
          helper.Run([] {},
                     [] {
                       using Tuples = ListTraits<TCombinationList>;
                       PairTableRange(TupleList(), Tuples::Begin, Tuples::Half,
                                      VectorPath::Portable);
                     });
-       }},
+       },
+       differs},
+      {"right only on its first pass", "masks/EnumAllValues", right_first(nothing), stale},
+      {"right only on its first pass", "tuples/PairTableTuples/portable", right_first(nothing),
+       stale},
+      {"right only on its first pass", "words/EnumAllWords", right_first(nothing), stale},
+      {"one entry past the end after its first pass", "tuples/PairTableTuples/portable",
+       right_first(past_the_end),
+       "wrong output in the last timed pass: writes past the end of its list, as far as 6 bytes "
+       "after it"},
+      {"one entry past the end", "masks/EnumAllValues", past_the_end,
+       "wrong output: writes past the end of its list, as far as 8 bytes after it"},
+      {"one entry past the end", "tuples/EnumAllTuples", past_the_end,
+       "wrong output: writes past the end of its list, as far as 6 bytes after it"},
+      {"one entry before the start", "tuples/PairTableTuples/portable", before_the_start,
+       "wrong output: writes before the start of its list, as far as 6 bytes before it"},
+      {"one entry before the start", "words/EnumAllWords", before_the_start,
+       "wrong output: writes before the start of its list, as far as 8 bytes before it"},
   };
   for (const auto& c : cases) {
     const SuiteEntry& right = Entry(real, c.entry);
     ASSERT_EQ(Check(right), "") << c.entry;
     SuiteEntry faulty = right;
     faulty.name = right.name.substr(0, right.name.find('/')) + "/faulty";
-    faulty.pass = [&c, out = right.output, expected = right.expected] {
-      c.pass(out, expected);
+    faulty.pass = [&c, &right] {
+      c.pass(right);
       return std::int64_t{CombinationCount};
     };
 
@@ -132,11 +187,27 @@ TEST(RunSuite, AFaultyPassIsReportedAndTheSuiteFails) {
     const std::string output = ::testing::internal::GetCapturedStdout();
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1) << c.fault << " on " << c.entry;
-    EXPECT_THAT(errors, ::testing::ContainsRegex("faulty +ERROR: wrong output: [0-9]+ of 1107568 "
-                                                 "entries differ"))
+    EXPECT_THAT(errors, ::testing::ContainsRegex(std::string("faulty +ERROR: ") + c.error))
         << c.fault << " on " << c.entry;
     EXPECT_THAT(output, ::testing::Not(HasSubstr("Summary"))) << "the summary goes to stderr";
     EXPECT_THAT(errors, HasSubstr("a benchmark failed")) << c.fault << " on " << c.entry;
+  }
+}
+
+// Guards right against each list, so that one entry over either end lands in them, and the
+// suite's lists still on a cache line, as the strategies were measured.
+TEST(SuiteEntries, EveryListLiesBetweenGuardsAndStaysAligned) {
+  std::vector<SuiteEntry> entries = SuiteEntries();
+  const std::vector<SuiteEntry> curve =
+      CurveEntries(SupportedPaths().back(), [](const std::string&) { return true; }, {16});
+  for (const SuiteEntry& entry : entries)
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(entry.output.data()) % 64, 0u) << entry.name;
+  entries.insert(entries.end(), curve.begin(), curve.end());
+  for (const SuiteEntry& entry : entries) {
+    EXPECT_GE(entry.before.size(), 64u) << entry.name;
+    EXPECT_GE(entry.after.size(), 64u) << entry.name;
+    EXPECT_EQ(entry.before.data() + entry.before.size(), entry.output.data()) << entry.name;
+    EXPECT_EQ(entry.output.data() + entry.output.size(), entry.after.data()) << entry.name;
   }
 }
 

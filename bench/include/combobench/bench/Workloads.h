@@ -9,6 +9,7 @@
 
 #include "combobench/common/VectorPath.h"
 #include "combobench/enumeration/Combination.h"
+#include "combobench/enumeration/GuardedList.h"
 #include "combobench/strategies/Strategies.h"
 
 namespace combobench::bench {
@@ -30,25 +31,40 @@ struct SuiteEntry {
   int threads = 1;
   // Combinations a pass reports and writes: what its time per combination is counted over.
   std::int64_t combinations = CombinationCount;
+  // The guards right before and after `output`, which no pass may write; empty where the list
+  // has none (every list of the suite has them).
+  std::span<std::byte> before = {};
+  std::span<std::byte> after = {};
 };
 
-// An entry whose pass writes `list` and returns the count it reports, which must be
+// An entry whose pass writes the guarded `list` and returns the count it reports, which must be
 // CombinationCount; `reference` is what the list must hold after every pass.
 template <class List>
-SuiteEntry Workload(std::string name, List& list, const List& reference,
+SuiteEntry Workload(std::string name, GuardedList<List>& list, const List& reference,
                     std::function<std::int64_t()> pass) {
-  return {std::move(name), sizeof(List), std::move(pass), std::as_writable_bytes(std::span(list)),
-          std::as_bytes(std::span(reference))};
+  SuiteEntry entry{std::move(name), sizeof(List), std::move(pass),
+                   std::as_writable_bytes(std::span(list.list)),
+                   std::as_bytes(std::span(reference))};
+  entry.before = list.before;
+  entry.after = list.after;
+  return entry;
 }
 
 // Fills the entry's list with a pattern that no correct pass leaves in any entry (every byte has
 // its top bit set, which no mask's highest byte, word or tuple number has) and that differs from
-// one call to the next, runs one pass, and checks the count (the entry's combinations) and the
-// whole list. Returns what is wrong, empty when the pass was right (always, for a baseline: it
-// is only run once, so that its first timed pass does not pay for touching its pages).
+// one call to the next, and its guards with a fixed one of the same kind; runs one pass, and
+// checks the guards, the count (the entry's combinations) and the whole list. Returns what is
+// wrong, empty when the pass was right (for a baseline, when it kept to its list: its output is
+// not compared, it is only run once so that its first timed pass does not pay for touching its
+// pages).
+//
+// When the entry is timed, its last timed pass is checked the same way: the list is poisoned
+// again before it, outside the timed stretch, so that a pass that writes nothing (or less than
+// the whole list) after a right first one is an error too.
 std::string Check(const SuiteEntry& entry);
 
-// The lists the suite's mask and tuple strategies fill (the window's mask run fills its own).
+// The lists the suite's mask and tuple strategies fill (the window's mask run fills its own),
+// between guards, cache-line aligned.
 TDataList& MaskList();
 TCombinationList& TupleList();
 
@@ -64,11 +80,11 @@ SuiteEntry StrategyEntry(const std::string& name, std::function<void(List&)> fil
 // a path the processor cannot run.
 std::vector<VectorPath> SuitePaths();
 
-// The yardsticks: memset, and the plain loop of the widest stores of `path`, over `bytes`; named
+// The yardsticks of `workload`: memset, and the plain loop of the widest stores of `path`, over
+// the bytes of its list, between its guards, counted over its combinations; named
 // "memset/<size>" and "store/<size>".
-SuiteEntry MemsetBaseline(std::span<std::byte> bytes, std::int64_t combinations = CombinationCount);
-SuiteEntry StoreBaseline(std::span<std::byte> bytes, VectorPath path,
-                         std::int64_t combinations = CombinationCount);
+SuiteEntry MemsetBaseline(const SuiteEntry& workload);
+SuiteEntry StoreBaseline(const SuiteEntry& workload, VectorPath path);
 
 // How the suite registers one strategy, given the paths it runs (SuitePaths): once per path
 // that both run, named "<name>/<path>", where it has several; once, named "<name>", on the widest

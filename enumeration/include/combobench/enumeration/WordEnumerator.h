@@ -3,13 +3,16 @@
 #include <cstdint>
 
 #include "combobench/enumeration/Combination.h"
+#include "combobench/enumeration/GuardedList.h"
 
 namespace combobench {
 
 // One word per combination, in the tuple enumerator's order; written by EnumAllWords only.
 // Kept with external linkage so that its stores stay observable to the optimiser.
-// Cache-line aligned, so that timings do not depend on where the linker put it.
-alignas(64) extern TDataList WordList;
+// Cache-line aligned, so that timings do not depend on where the linker put it, and between
+// guards, so that a checker sees a store outside it.
+extern GuardedList<TDataList> GuardedWordList;
+extern TDataList& WordList;  // GuardedWordList.list
 
 // Stores one 64-bit word (lowest byte 0) per combination through an advancing cursor and
 // returns the number of words written, always CombinationCount.
