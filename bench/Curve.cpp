@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <span>
+#include <stdexcept>
 #include <string>
 
 #include "combobench/bench/MachineContext.h"
@@ -46,6 +48,24 @@ struct CurveList {
   std::vector<std::uint64_t> reference;
 };
 
+// Megabytes, for a sentence.
+std::string Megabytes(std::size_t bytes) { return std::to_string((bytes + 500'000) / 1'000'000); }
+
+// The lists of size n, or one sentence saying how much memory they and those before them needed.
+std::shared_ptr<CurveList> Allocate(int n, std::size_t& allocated) {
+  const std::size_t bytes = 2 * CurveLength(n) * sizeof(std::uint64_t);
+  try {
+    auto lists = std::make_shared<CurveList>(n);
+    allocated += bytes;
+    return lists;
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error("out of memory for the cost curve's list of C(" + std::to_string(n) +
+                             ", 6) masks and its reference: " + Megabytes(bytes) +
+                             " MB, beside " + Megabytes(allocated) +
+                             " MB for the smaller lists.");
+  }
+}
+
 // The names of the entries of one size, as CurveEntries gives them.
 std::vector<std::string> Names(int n, VectorPath path) {
   const std::string prefix = "masks" + std::to_string(n) + "/";
@@ -66,10 +86,11 @@ std::vector<SuiteEntry> CurveEntries(VectorPath path,
                                      const std::function<bool(const std::string& name)>& selected,
                                      const std::vector<int>& bits) {
   std::vector<SuiteEntry> entries;
+  std::size_t allocated = 0;
   for (int n : bits) {
     const std::vector<std::string> names = Names(n, path);
     if (std::none_of(names.begin(), names.end(), selected)) continue;
-    const auto lists = std::make_shared<CurveList>(n);
+    const auto lists = Allocate(n, allocated);
     const std::span<std::uint64_t> list = lists->List();
     const std::string prefix = "masks" + std::to_string(n) + "/";
     const auto add = [&](const std::string& name, std::function<void()> fill) {

@@ -4,17 +4,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <stdexcept>
-#include <system_error>
 
-#include "combobench/bench/Arguments.h"
 #include "combobench/bench/Progress.h"
 #include "combobench/bench/ResultFile.h"
 #include "combobench/bench/SummaryReporter.h"
@@ -23,58 +21,49 @@ namespace combobench::bench {
 namespace {
 
 // Google Benchmark's own default display reporter is one static object: it cannot be owned.
-std::unique_ptr<benchmark::BenchmarkReporter> DisplayReporter(
-    const std::vector<std::string>& args) {
-  const std::string format = FlagValue(args, "benchmark_format").value_or("console");
-  if (format == "json") return std::make_unique<benchmark::JSONReporter>();
-  if (format == "csv") {
+std::unique_ptr<benchmark::BenchmarkReporter> Reporter(
+    Format format, benchmark::ConsoleReporter::OutputOptions console) {
+  if (format == Format::Json) return std::make_unique<benchmark::JSONReporter>();
+  if (format == Format::Csv) {
     // Deprecated upstream, but still a format the suite documents and users ask for.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     return std::make_unique<benchmark::CSVReporter>();
 #pragma GCC diagnostic pop
   }
-  const std::string color = FlagValue(args, "benchmark_color").value_or("auto");
-  const bool colored = color == "auto" ? isatty(STDOUT_FILENO) != 0
-                                       : color == "true" || color == "yes" || color == "1";
-  return std::make_unique<benchmark::ConsoleReporter>(
-      colored ? benchmark::ConsoleReporter::OO_Color : benchmark::ConsoleReporter::OO_None);
+  return std::make_unique<benchmark::ConsoleReporter>(console);
 }
 
-// --help: the suite's own flags and settings, then Google Benchmark's.
-void PrintHelp() {
-  std::fputs(
-      "combobench-bench: times the window's three enumerators and faster strategies for the same\n"
-      "lists against memset of the same bytes, checking every output before timing it.\n"
-      "\n"
-      "The suite's own flags:\n"
-      "  --combobench_summary_out=FILE      also write the summary table (every column, the\n"
-      "                                     ratio to memset and its uncertainty, the ranking)\n"
-      "  --combobench_summary_format=json|csv|md   its format (default json)\n"
-      "  --combobench_curve=true            in place of the default benchmarks, the cost curve:\n"
-      "                                     the mask strategies, memset and the store loop on\n"
-      "                                     lists of C(n, 6) masks, n from 16 to 56 (64 KB to\n"
-      "                                     260 MB; about 1.4 GB of memory)\n"
-      "\n"
-      "Defaults, which the command line overrides: --benchmark_repetitions=10\n"
-      "  --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true\n"
-      "\n"
-      "Environment: COMBOBENCH_PORTABLE=1 (or true, yes, on) registers only the portable path of\n"
-      "the strategies with vector variants; COMBOBENCH_VECTOR_PATH=portable|avx2|avx512 only that\n"
-      "one.\n"
-      "\n"
-      "Standard output carries the table (or --benchmark_format=json|csv); progress, the summary\n"
-      "and warnings go to standard error.\n"
-      "\n"
-      "Google Benchmark's flags:\n",
-      stdout);
-  benchmark::PrintDefaultHelp();
+// What standard output shows, as Google Benchmark's display flags say.
+std::unique_ptr<benchmark::BenchmarkReporter> DisplayReporter(const Options& options) {
+  using Console = benchmark::ConsoleReporter;
+  const bool colored =
+      options.color == Color::Auto ? isatty(STDOUT_FILENO) != 0 : options.color == Color::Always;
+  int console = colored ? Console::OO_Color : Console::OO_None;
+  if (options.counters_tabular) console |= Console::OO_Tabular;
+  return Reporter(options.format, Console::OutputOptions(console));
 }
 
-int Fail(const std::string& sentence) {
-  std::cerr << "combobench-bench: " << sentence << "\n";
-  return 1;
-}
+// The reporter of --benchmark_out, in its format, into a text that ResultFile commits. Google
+// Benchmark opens --benchmark_out itself whenever it is given a file reporter (replacing what
+// stands there, and only once the lists are built): it is handed /dev/null to open, and this
+// reporter ignores the stream it sets.
+class TextReporter final : public benchmark::BenchmarkReporter {
+ public:
+  explicit TextReporter(Format format)
+      : format_(Reporter(format, benchmark::ConsoleReporter::OO_None)) {
+    format_->SetOutputStream(&text_);
+    format_->SetErrorStream(&text_);
+  }
+  bool ReportContext(const Context& context) override { return format_->ReportContext(context); }
+  void ReportRuns(const std::vector<Run>& runs) override { format_->ReportRuns(runs); }
+  void Finalize() override { format_->Finalize(); }
+  std::string Text() const { return text_.str(); }
+
+ private:
+  std::unique_ptr<benchmark::BenchmarkReporter> format_;
+  std::ostringstream text_;
+};
 
 // The filter, widened so that the memset baselines of the workloads it selects run too: without
 // them no ratio can be computed. A negative filter is left as it is.
@@ -101,52 +90,35 @@ std::size_t Selected(const std::string& filter, const std::vector<SuiteEntry>& e
                                    [&](const SuiteEntry& entry) { return selects(entry.name); }));
 }
 
-// Writes the summary table where --combobench_summary_out says, in its format.
-void WriteSummary(const std::string& path, const std::string& format, const SummaryTable& table) {
-  const std::string text = format == "csv"  ? FormatCsv(table)
-                           : format == "md" ? FormatMarkdown(table)
-                                            : FormatJson(table);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text;
-  file.close();
-  if (!file)
-    throw std::runtime_error("cannot write the summary to " + path + ": " +
-                             std::generic_category().message(errno) + ".");
+std::string SummaryText(SummaryFormat format, const SummaryTable& table) {
+  switch (format) {
+    case SummaryFormat::Csv:
+      return FormatCsv(table);
+    case SummaryFormat::Markdown:
+      return FormatMarkdown(table);
+    case SummaryFormat::Json:
+      break;
+  }
+  return FormatJson(table);
 }
 
-}  // namespace
-
-int RunSuite(const std::vector<std::string>& args, const std::vector<SuiteEntry>& entries) {
-  // What a careful measurement wants by default; the command line comes after and overrides.
-  // Aggregates on the console; every repetition still goes to --benchmark_out.
-  std::vector<std::string> full = {
-      args.empty() ? "combobench-bench" : args.front(), "--benchmark_repetitions=10",
-      "--benchmark_enable_random_interleaving=true", "--benchmark_display_aggregates_only=true"};
-  if (!args.empty()) full.insert(full.end(), args.begin() + 1, args.end());
-  if (std::string problem = CheckArguments(full); !problem.empty()) return Fail(problem);
-
-  // The suite's own flags, which Google Benchmark would call unrecognised.
-  const auto summary_out = FlagValue(full, "combobench_summary_out");
-  const std::string summary_format = FlagValue(full, "combobench_summary_format").value_or("json");
-  std::erase_if(full, [](const std::string& arg) { return arg.starts_with("--combobench_"); });
-  if (auto filter = FlagValue(full, "benchmark_filter"))
-    full.push_back("--benchmark_filter=" + WithBaselines(*filter, entries));
-
-  std::optional<ResultFile> out;
-  if (auto path = FlagValue(full, "benchmark_out")) {
-    try {
-      out.emplace(*path);
-    } catch (const std::runtime_error& error) {
-      return Fail(error.what());
-    }
-    full.push_back("--benchmark_out=" + out->TemporaryPath());
+int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& build) {
+  // Every output first, so that one that cannot be written costs nothing; none when listing.
+  std::optional<ResultFile> out, summary;
+  if (!options.list_tests) {
+    if (options.out) out.emplace(*options.out, "the results");
+    if (options.summary_out) summary.emplace(*options.summary_out, "the summary");
   }
+  const std::vector<SuiteEntry> entries = build();
 
+  const std::string filter = WithBaselines(options.filter, entries);
+  std::vector<std::string> args =
+      GoogleBenchmarkArguments(options, filter, out ? "/dev/null" : "");
   std::vector<char*> argv;
-  for (std::string& arg : full) argv.push_back(arg.data());
+  for (std::string& arg : args) argv.push_back(arg.data());
   int argc = static_cast<int>(argv.size());
   argv.push_back(nullptr);
-  benchmark::Initialize(&argc, argv.data(), PrintHelp);
+  benchmark::Initialize(&argc, argv.data());
   if (benchmark::ReportUnrecognizedArguments(argc, argv.data())) return 1;
 
   benchmark::ClearRegisteredBenchmarks();
@@ -154,28 +126,48 @@ int RunSuite(const std::vector<std::string>& args, const std::vector<SuiteEntry>
   std::vector<SummaryInput> inputs;
   for (const SuiteEntry& entry : entries)
     inputs.push_back({entry.name, entry.bytes, entry.baseline, entry.threads, entry.combinations});
-  SummaryReporter reporter(DisplayReporter(full), std::move(inputs));
+  SummaryReporter reporter(DisplayReporter(options), std::move(inputs));
+  std::optional<TextReporter> results;
+  if (out) results.emplace(options.out_format);
   std::size_t measured = 0;
   {
-    Progress progress(static_cast<int>(Selected(benchmark::GetBenchmarkFilter(), entries)) *
-                          std::stoi(FlagValue(full, "benchmark_repetitions").value_or("1")),
-                      std::stod(FlagValue(full, "benchmark_min_time").value_or("0.5")));
-    measured = benchmark::RunSpecifiedBenchmarks(&reporter);
+    Progress progress(static_cast<int>(Selected(filter, entries)) * options.repetitions,
+                      options.min_time);
+    measured = benchmark::RunSpecifiedBenchmarks(&reporter, results ? &*results : nullptr);
   }
 
   if (measured == 0)
     return Fail(
-        "nothing was measured: --benchmark_filter=" + benchmark::GetBenchmarkFilter() +
+        "nothing was measured: --benchmark_filter=" + options.filter +
         " matches none of the suite's benchmarks (--benchmark_list_tests=true lists them).");
-  try {
-    if (out) out->Commit();
-    if (summary_out) WriteSummary(*summary_out, summary_format, reporter.Table());
-  } catch (const std::runtime_error& error) {
-    return Fail(error.what());
-  }
+  if (out) out->Commit(results->Text());
+  if (summary) summary->Commit(SummaryText(options.summary_format, reporter.Table()));
   if (reporter.AnyErrors())
     return Fail("a benchmark failed (see its ERROR line); its figures were not taken.");
   return 0;
+}
+
+}  // namespace
+
+int Fail(const std::string& sentence) {
+  std::cerr << "combobench-bench: " << sentence << "\n";
+  return 1;
+}
+
+void PrintHelp() {
+  std::fputs(HelpText().c_str(), stdout);
+  benchmark::PrintDefaultHelp();
+}
+
+int RunSuite(const Options& options, const std::function<std::vector<SuiteEntry>()>& build) {
+  try {
+    return Run(options, build);
+  } catch (const std::bad_alloc&) {
+    // Where the size is known, the allocation says so itself (a runtime_error).
+    return Fail("out of memory while building or timing the benchmarks.");
+  } catch (const std::runtime_error& error) {
+    return Fail(error.what());
+  }
 }
 
 }  // namespace combobench::bench

@@ -6,7 +6,6 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -14,7 +13,6 @@
 #include <string_view>
 #include <variant>
 
-#include "combobench/bench/Arguments.h"
 #include "combobench/bench/Progress.h"
 #include "combobench/bench/ReferenceLists.h"
 #include "combobench/enumeration/MaskEnumerator.h"
@@ -269,17 +267,6 @@ SuiteEntry TableEntry(const std::string& name, StrategyFill<List> fill, VectorPa
 
 }  // namespace
 
-std::vector<VectorPath> SuitePaths() {
-  if (IsTrueSetting(std::getenv("COMBOBENCH_PORTABLE"))) return {VectorPath::Portable};
-  if (const char* only = std::getenv("COMBOBENCH_VECTOR_PATH"); only != nullptr && *only != '\0') {
-    for (VectorPath path : SupportedPaths())
-      if (std::string_view(Name(path)) == only) return {path};
-    throw std::invalid_argument(std::string("COMBOBENCH_VECTOR_PATH=") + only +
-                                " names no path this processor runs");
-  }
-  return SupportedPaths();
-}
-
 std::vector<SuiteRun> SuiteRuns(const Strategy& strategy, std::span<const VectorPath> paths) {
   std::vector<SuiteRun> runs;
   const bool named = strategy.paths.size() > 1 && !strategy.widest_only;
@@ -290,7 +277,7 @@ std::vector<SuiteRun> SuiteRuns(const Strategy& strategy, std::span<const Vector
   return runs;
 }
 
-std::vector<SuiteEntry> SuiteEntries() {
+std::vector<SuiteEntry> SuiteEntries(const std::vector<VectorPath>& paths) {
   const SuiteEntry tuples = Workload("tuples/EnumAllTuples", GuardedCombinations, ReferenceTuples(),
                                      [] { return std::int64_t{EnumAllTuples()}; });
   const SuiteEntry words = Workload("words/EnumAllWords", GuardedWordList, ReferenceWords(),
@@ -300,7 +287,6 @@ std::vector<SuiteEntry> SuiteEntries() {
       tuples,
       words,
   };
-  const std::vector<VectorPath> paths = SuitePaths();
   for (const Strategy& strategy : Strategies())
     for (const SuiteRun& run : SuiteRuns(strategy, paths))
       entries.push_back(std::visit(
@@ -321,7 +307,6 @@ void RegisterSuite(const std::vector<SuiteEntry>& entries) {
         entry.name.c_str(),
         [entry, verdict](benchmark::State& state) { Time(state, entry, *verdict); })
         ->UseRealTime()
-        ->Unit(benchmark::kMicrosecond)
         ->ComputeStatistics("mad", MedianAbsoluteDeviation);
   }
 }

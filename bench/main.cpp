@@ -1,11 +1,12 @@
 #include <benchmark/benchmark.h>
 
 #include <exception>
-#include <iostream>
+#include <cstdlib>
 #include <string>
+#include <variant>
 #include <vector>
 
-#include "combobench/bench/Arguments.h"
+#include "combobench/bench/Options.h"
 #include "combobench/bench/Curve.h"
 #include "combobench/bench/MachineContext.h"
 #include "combobench/bench/Suite.h"
@@ -27,32 +28,37 @@ std::string RaisePriority() {
 
 }  // namespace
 
-int main(int argc, char** argv) try {
+int main(int argc, char** argv) {
   using namespace combobench;
-  for (const auto& [key, value] : bench::MachineContext()) benchmark::AddCustomContext(key, value);
-  benchmark::AddCustomContext("combobench_build_type", COMBOBENCH_BUILD_TYPE);
-  benchmark::AddCustomContext("combobench_build_flags", COMBOBENCH_BUILD_FLAGS);
-  benchmark::AddCustomContext("combobench_commit", COMBOBENCH_COMMIT);
-  std::string paths;
-  for (VectorPath path : bench::SuitePaths()) {
-    if (!paths.empty()) paths += ", ";
-    paths += Name(path);
+  // Every flag and setting is read and checked here, before anything is allocated or opened.
+  const auto parsed = bench::ParseOptions(
+      {argv, argv + argc}, [](const char* name) -> const char* { return std::getenv(name); });
+  if (const auto* problem = std::get_if<std::string>(&parsed)) return bench::Fail(*problem);
+  const bench::Options& options = std::get<bench::Options>(parsed);
+  if (options.help) {
+    bench::PrintHelp();
+    return 0;
   }
-  benchmark::AddCustomContext("combobench_vector_paths", paths);
-  benchmark::AddCustomContext("combobench_thread_priority", RaisePriority());
-  const std::vector<std::string> args(argv, argv + argc);
-  const bool curve =
-      bench::IsTrueSetting(bench::FlagValue(args, "combobench_curve").value_or("false").c_str());
-  const int status = bench::RunSuite(
-      args, curve
-                ? bench::CurveEntries(
-                      bench::SuitePaths().back(),
-                      bench::FilterSelects(bench::FlagValue(args, "benchmark_filter").value_or("")))
-                : bench::SuiteEntries());
-  benchmark::Shutdown();
-  return status;
-} catch (const std::exception& error) {
-  // A setting the suite cannot work with, say: one sentence, never an abort.
-  std::cerr << "combobench-bench: " << error.what() << ".\n";
-  return 1;
+  try {
+    for (const auto& [key, value] : bench::MachineContext())
+      benchmark::AddCustomContext(key, value);
+    benchmark::AddCustomContext("combobench_build_type", COMBOBENCH_BUILD_TYPE);
+    benchmark::AddCustomContext("combobench_build_flags", COMBOBENCH_BUILD_FLAGS);
+    benchmark::AddCustomContext("combobench_commit", COMBOBENCH_COMMIT);
+    std::string paths;
+    for (VectorPath path : options.Paths())
+      paths += (paths.empty() ? "" : ", ") + std::string(Name(path));
+    benchmark::AddCustomContext("combobench_vector_paths", paths);
+    benchmark::AddCustomContext("combobench_thread_priority", RaisePriority());
+    const int status = bench::RunSuite(options, [&options] {
+      return options.curve ? bench::CurveEntries(options.Paths().back(),
+                                                 bench::FilterSelects(options.filter))
+                           : bench::SuiteEntries(options.Paths());
+    });
+    benchmark::Shutdown();
+    return status;
+  } catch (const std::exception& error) {
+    // Whatever else goes wrong, say it: one sentence, never an abort.
+    return bench::Fail(std::string(error.what()) + ".");
+  }
 }

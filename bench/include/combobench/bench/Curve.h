@@ -18,6 +18,7 @@ inline constexpr int CurveBits[] = {16, 20, 24, 28, 33, 38, 42, 46, 50, 53, 56};
 // loops; and memset and the store loop of the same bytes (and on AVX-512 the triple table with
 // non-temporal stores, always and chosen by size). The lists are allocated here, once per n, and
 // only for an n of which `selected` takes some entry's name: about 1.4 GB for every n up to 56.
+// Throws std::runtime_error saying which list and how many megabytes where memory runs out.
 std::vector<SuiteEntry> CurveEntries(VectorPath path,
                                      const std::function<bool(const std::string& name)>& selected,
                                      const std::vector<int>& bits = {std::begin(CurveBits),

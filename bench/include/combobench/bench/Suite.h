@@ -1,18 +1,26 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "combobench/bench/Options.h"
 #include "combobench/bench/Workloads.h"
 
 namespace combobench::bench {
 
-// The suite's program: `args` is the command line (program name first). Checks the flags, runs
-// Google Benchmark on `entries` (after the suite's defaults: 10 repetitions in random
-// interleaving) with the summary, and writes --benchmark_out whole or not at all. Returns the
-// exit status: 0 when every selected benchmark was measured; 1 with one sentence on standard error
-// when a flag is invalid, the output file cannot be written, nothing was measured, or an entry
-// failed its check. Replaces whatever benchmarks were registered before.
-int RunSuite(const std::vector<std::string>& args, const std::vector<SuiteEntry>& entries);
+// Says `sentence` on standard error as the suite's one line; returns the exit status 1.
+int Fail(const std::string& sentence);
+
+// Prints --help on standard output: HelpText, then Google Benchmark's flags.
+void PrintHelp();
+
+// The suite's run, with `options` from ParseOptions (--help aside): opens --benchmark_out and
+// --combobench_summary_out (not when only listing names), then builds the entries with `build`,
+// runs Google Benchmark on them with the summary and writes both files whole or not at all.
+// Returns the exit status: 0 when every selected benchmark was measured; 1 with one sentence on
+// standard error when an output cannot be written, memory runs out, nothing was measured, or an
+// entry failed its check. Replaces whatever benchmarks were registered before.
+int RunSuite(const Options& options, const std::function<std::vector<SuiteEntry>()>& build);
 
 }  // namespace combobench::bench

@@ -73,20 +73,13 @@ TCombinationList& TupleList();
 template <class List>
 SuiteEntry StrategyEntry(const std::string& name, std::function<void(List&)> fill, int threads = 1);
 
-// The vector paths the suite registers: only Portable where the environment variable
-// COMBOBENCH_PORTABLE holds a true setting (IsTrueSetting); only the one COMBOBENCH_VECTOR_PATH
-// names ("portable", "avx2", "avx512"), to hold a faster machine to a slower path; every path
-// the processor runs otherwise. Throws std::invalid_argument where COMBOBENCH_VECTOR_PATH names
-// a path the processor cannot run.
-std::vector<VectorPath> SuitePaths();
-
 // The yardsticks of `workload`: memset, and the plain loop of the widest stores of `path`, over
 // the bytes of its list, between its guards, counted over its combinations; named
 // "memset/<size>" and "store/<size>".
 SuiteEntry MemsetBaseline(const SuiteEntry& workload);
 SuiteEntry StoreBaseline(const SuiteEntry& workload, VectorPath path);
 
-// How the suite registers one strategy, given the paths it runs (SuitePaths): once per path
+// How the suite registers one strategy, given the paths it runs (Options::Paths): once per path
 // that both run, named "<name>/<path>", where it has several; once, named "<name>", on the widest
 // such path where it has one path or is a yardstick (widest_only); not at all where there is none.
 struct SuiteRun {
@@ -97,11 +90,12 @@ struct SuiteRun {
 std::vector<SuiteRun> SuiteRuns(const Strategy& strategy, std::span<const VectorPath> paths);
 
 // The three workloads of the window, on the same functions and lists; every faster strategy of
-// the strategy table for the same mask and tuple lists (once per path of SuitePaths where it has
+// the strategy table for the same mask and tuple lists (once per path of `paths` where it has
 // vector variants); and the two baselines. Names are "<list>/<strategy>[/<path>]".
-std::vector<SuiteEntry> SuiteEntries();
+std::vector<SuiteEntry> SuiteEntries(const std::vector<VectorPath>& paths = SupportedPaths());
 
-// Registers each entry with Google Benchmark. Before an entry is first timed, one pass of it is
+// Registers each entry with Google Benchmark, in the default time unit (--benchmark_time_unit).
+// Before an entry is first timed, one pass of it is
 // checked (Check); a wrong one is reported as an error and never timed.
 void RegisterSuite(const std::vector<SuiteEntry>& entries);
 

@@ -1,0 +1,352 @@
+#include "combobench/bench/Options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <regex>
+#include <string_view>
+
+namespace combobench::bench {
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A yes or a no as people write them, in any case; nothing for anything else.
+std::optional<bool> Setting(const std::string& value) {
+  const std::string lower = Lower(value);
+  if (lower == "1" || lower == "true" || lower == "yes" || lower == "on") return true;
+  if (lower == "0" || lower == "false" || lower == "no" || lower == "off") return false;
+  return std::nullopt;
+}
+
+// Each reader takes a flag's value into the options and returns what is wrong with it, as the
+// end of a sentence that starts with the flag and its value; empty when it is fine.
+std::string Bool(const std::string& value, bool& into) {
+  const auto setting = Setting(value);
+  if (!setting) return "is neither true nor false";
+  into = *setting;
+  return {};
+}
+
+std::string Whole(const std::string& value, int low, int high, int& into) {
+  long number = 0;
+  const char* end = value.data() + value.size();
+  const auto [stop, error] = std::from_chars(value.data(), end, number);
+  if (value.empty() || error != std::errc() || stop != end || number < low || number > high)
+    return "must be a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+  into = static_cast<int>(number);
+  return {};
+}
+
+// Seconds as Google Benchmark reads them (a plain number, no unit), finite and at least `low`
+// (above it where `low_included` is false).
+std::string Seconds(const std::string& value, double low, bool low_included, double& into) {
+  char* stop = nullptr;
+  const double number = value.empty() ? NAN : std::strtod(value.c_str(), &stop);
+  const bool in_range = low_included ? number >= low : number > low;
+  if (std::isnan(number) || std::isinf(number) || *stop != '\0' || !in_range)
+    return low_included ? "must be a number of seconds, 0 or more"
+                        : "must be a number of seconds above 0";
+  into = number;
+  return {};
+}
+
+std::string FileName(const std::string& value, std::optional<std::string>& into) {
+  if (value.empty()) return "needs a file name";
+  into = value;
+  return {};
+}
+
+std::string OutputFormat(const std::string& value, Format& into) {
+  if (value == "console") into = Format::Console;
+  else if (value == "json") into = Format::Json;
+  else if (value == "csv") into = Format::Csv;
+  else return "is not a format: use console, json or csv";
+  return {};
+}
+
+std::string Filter(const std::string& value, std::string& into) {
+  // A leading '-' negates the filter; the rest is what gets compiled, as an extended regex.
+  try {
+    FilterSelects(value);
+  } catch (const std::regex_error& error) {
+    return std::string("is not a valid regular expression (") + error.what() + ")";
+  }
+  into = value;
+  return {};
+}
+
+std::string Context(const std::string& value,
+                    std::vector<std::pair<std::string, std::string>>& into) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (std::size_t start = 0; start < value.size();) {
+    const std::size_t comma = std::min(value.find(',', start), value.size());
+    const std::string pair = value.substr(start, comma - start);
+    const std::size_t equals = pair.find('=');
+    // As Google Benchmark splits them: exactly one '=' in each pair.
+    if (equals == 0 || equals == std::string::npos || pair.find('=', equals + 1) != pair.npos)
+      return "must be key=value pairs separated by commas";
+    pairs.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+    start = comma + 1;
+  }
+  into.insert(into.end(), pairs.begin(), pairs.end());
+  return {};
+}
+
+struct Flag {
+  std::string_view name;  // after "--"
+  bool google;            // Google Benchmark's: also read from BENCHMARK_<NAME>
+  bool standalone;        // may be given without a value, meaning true
+  std::string (*read)(const std::string& value, Options& options);
+};
+
+// Every flag the suite takes; anything else on the command line is refused.
+constexpr Flag Flags[] = {
+    {"combobench_curve", false, true,
+     [](const std::string& v, Options& o) { return Bool(v, o.curve); }},
+    {"combobench_summary_out", false, false,
+     [](const std::string& v, Options& o) { return FileName(v, o.summary_out); }},
+    {"combobench_summary_format", false, false,
+     [](const std::string& v, Options& o) -> std::string {
+       if (v == "json") o.summary_format = SummaryFormat::Json;
+       else if (v == "csv") o.summary_format = SummaryFormat::Csv;
+       else if (v == "md") o.summary_format = SummaryFormat::Markdown;
+       else return "is not a format: use json, csv or md";
+       return {};
+     }},
+    {"benchmark_filter", true, false,
+     [](const std::string& v, Options& o) { return Filter(v, o.filter); }},
+    {"benchmark_repetitions", true, false,
+     [](const std::string& v, Options& o) { return Whole(v, 1, 1'000'000, o.repetitions); }},
+    {"benchmark_enable_random_interleaving", true, true,
+     [](const std::string& v, Options& o) { return Bool(v, o.random_interleaving); }},
+    {"benchmark_display_aggregates_only", true, true,
+     [](const std::string& v, Options& o) { return Bool(v, o.display_aggregates_only); }},
+    {"benchmark_report_aggregates_only", true, true,
+     [](const std::string& v, Options& o) { return Bool(v, o.report_aggregates_only); }},
+    {"benchmark_min_time", true, false,
+     [](const std::string& v, Options& o) { return Seconds(v, 0, false, o.min_time); }},
+    {"benchmark_min_warmup_time", true, false,
+     [](const std::string& v, Options& o) { return Seconds(v, 0, true, o.min_warmup_time); }},
+    {"benchmark_format", true, false,
+     [](const std::string& v, Options& o) { return OutputFormat(v, o.format); }},
+    {"benchmark_out", true, false,
+     [](const std::string& v, Options& o) { return FileName(v, o.out); }},
+    {"benchmark_out_format", true, false,
+     [](const std::string& v, Options& o) { return OutputFormat(v, o.out_format); }},
+    {"benchmark_color", true, false,
+     [](const std::string& v, Options& o) -> std::string {
+       if (Lower(v) == "auto") {
+         o.color = Color::Auto;
+       } else if (const auto setting = Setting(v)) {
+         o.color = *setting ? Color::Always : Color::Never;
+       } else {
+         return "is neither auto, true nor false";
+       }
+       return {};
+     }},
+    {"benchmark_counters_tabular", true, true,
+     [](const std::string& v, Options& o) { return Bool(v, o.counters_tabular); }},
+    {"benchmark_time_unit", true, false,
+     [](const std::string& v, Options& o) -> std::string {
+       if (v == "ns") o.time_unit = benchmark::kNanosecond;
+       else if (v == "us") o.time_unit = benchmark::kMicrosecond;
+       else if (v == "ms") o.time_unit = benchmark::kMillisecond;
+       else if (v == "s") o.time_unit = benchmark::kSecond;
+       else return "is not a time unit: use ns, us, ms or s";
+       return {};
+     }},
+    {"benchmark_list_tests", true, true,
+     [](const std::string& v, Options& o) { return Bool(v, o.list_tests); }},
+    {"benchmark_context", true, false,
+     [](const std::string& v, Options& o) { return Context(v, o.context); }},
+    {"benchmark_perf_counters", true, false,
+     [](const std::string& v, Options&) -> std::string {
+       // Debian's Google Benchmark counts none: it would warn once and go on without them.
+       if (!v.empty()) return "is refused: the suite reports no performance counters";
+       return {};
+     }},
+    // Google Benchmark reads it from the variable V, a name too common to take from here.
+    {"v", false, false,
+     [](const std::string& v, Options& o) { return Whole(v, 0, 1000, o.verbosity); }},
+};
+
+const Flag* FindFlag(std::string_view name) {
+  for (const Flag& flag : Flags)
+    if (flag.name == name) return &flag;
+  return nullptr;
+}
+
+// The environment's settings of the suite: COMBOBENCH_PORTABLE and COMBOBENCH_VECTOR_PATH.
+std::string ReadPaths(const Environment& environment, Options& options) {
+  const auto read = [&](const char* name) {
+    const char* value = environment(name);
+    return std::string(value == nullptr ? "" : value);
+  };
+  const std::string portable = read("COMBOBENCH_PORTABLE"), only = read("COMBOBENCH_VECTOR_PATH");
+  const std::optional<bool> forced = portable.empty() ? false : Setting(portable);
+  if (!forced) return "COMBOBENCH_PORTABLE=" + portable + " is neither true nor false.";
+  if (*forced) options.only_path = VectorPath::Portable;
+  if (only.empty()) return {};
+  const std::vector<VectorPath> supported = SupportedPaths();
+  std::string names;
+  for (VectorPath path : supported) {
+    if (only == Name(path)) {
+      if (*forced && path != VectorPath::Portable)
+        return "COMBOBENCH_PORTABLE=" + portable + " and COMBOBENCH_VECTOR_PATH=" + only +
+               " ask for different paths: set one of them.";
+      options.only_path = path;
+      return {};
+    }
+    names += (names.empty() ? "" : ", ") + std::string(Name(path));
+  }
+  return "COMBOBENCH_VECTOR_PATH=" + only + " names no path this processor runs (it runs " +
+         names + ").";
+}
+
+std::string Text(bool value) { return value ? "true" : "false"; }
+
+std::string Text(Format format) {
+  return format == Format::Json ? "json" : format == Format::Csv ? "csv" : "console";
+}
+
+}  // namespace
+
+std::vector<VectorPath> Options::Paths() const {
+  return only_path ? std::vector{*only_path} : SupportedPaths();
+}
+
+std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& args,
+                                                const Environment& environment) {
+  Options options;
+  if (!args.empty()) options.program = args.front();
+  if (std::find(args.begin() + std::min<std::ptrdiff_t>(1, std::ssize(args)), args.end(),
+                "--help") != args.end()) {
+    options.help = true;
+    return options;
+  }
+  // The environment first, as Google Benchmark reads it; the command line overrides it.
+  for (const Flag& flag : Flags) {
+    if (!flag.google) continue;
+    const std::string variable = Upper(std::string(flag.name));
+    const char* value = environment(variable.c_str());
+    if (value == nullptr || *value == '\0') continue;
+    if (std::string problem = flag.read(value, options); !problem.empty())
+      return variable + "=" + value + " " + problem + ".";
+  }
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const std::size_t equals = arg.find('=');
+    const Flag* flag =
+        arg.starts_with("--") ? FindFlag(std::string_view(arg).substr(2, equals - 2)) : nullptr;
+    if (flag == nullptr)
+      return arg + " is not a flag of the suite or of Google Benchmark (--help lists them).";
+    if (equals == std::string::npos && !flag->standalone)
+      return arg + " needs a value (" + arg + "=...).";
+    const std::string value = equals == std::string::npos ? "true" : arg.substr(equals + 1);
+    if (std::string problem = flag->read(value, options); !problem.empty())
+      return arg + " " + problem + ".";
+  }
+  if (std::string problem = ReadPaths(environment, options); !problem.empty()) return problem;
+  return options;
+}
+
+std::vector<std::string> GoogleBenchmarkArguments(const Options& options,
+                                                  const std::string& filter,
+                                                  const std::string& out) {
+  char seconds[2][32];
+  std::snprintf(seconds[0], sizeof seconds[0], "%.17g", options.min_time);
+  std::snprintf(seconds[1], sizeof seconds[1], "%.17g", options.min_warmup_time);
+  const char* unit = options.time_unit == benchmark::kNanosecond    ? "ns"
+                     : options.time_unit == benchmark::kMillisecond ? "ms"
+                     : options.time_unit == benchmark::kSecond      ? "s"
+                                                                    : "us";
+  std::vector<std::string> args = {
+      options.program,
+      "--benchmark_filter=" + filter,
+      "--benchmark_repetitions=" + std::to_string(options.repetitions),
+      "--benchmark_enable_random_interleaving=" + Text(options.random_interleaving),
+      "--benchmark_display_aggregates_only=" + Text(options.display_aggregates_only),
+      "--benchmark_report_aggregates_only=" + Text(options.report_aggregates_only),
+      std::string("--benchmark_min_time=") + seconds[0],
+      std::string("--benchmark_min_warmup_time=") + seconds[1],
+      "--benchmark_format=" + Text(options.format),
+      "--benchmark_out=" + out,
+      "--benchmark_out_format=" + Text(options.out_format),
+      std::string("--benchmark_color=") +
+          (options.color == Color::Auto ? "auto" : Text(options.color == Color::Always)),
+      "--benchmark_counters_tabular=" + Text(options.counters_tabular),
+      std::string("--benchmark_time_unit=") + unit,
+      "--benchmark_list_tests=" + Text(options.list_tests),
+      "--benchmark_perf_counters=",
+      "--v=" + std::to_string(options.verbosity),
+  };
+  std::string context;
+  for (const auto& [key, value] : options.context)
+    context += (context.empty() ? "" : ",") + key + "=" + value;
+  if (!context.empty()) args.push_back("--benchmark_context=" + context);
+  return args;
+}
+
+std::string HelpText() {
+  return "combobench-bench: times the window's three enumerators and faster strategies for the\n"
+         "same lists against memset of the same bytes, checking every output before timing it.\n"
+         "\n"
+         "The suite's own flags:\n"
+         "  --combobench_summary_out=FILE      also write the summary table (every column, the\n"
+         "                                     ratio to memset and its uncertainty, the ranking)\n"
+         "  --combobench_summary_format=json|csv|md   its format (default json)\n"
+         "  --combobench_curve=true            in place of the default benchmarks, the cost curve:\n"
+         "                                     the mask strategies, memset and the store loop on\n"
+         "                                     lists of C(n, 6) masks, n from 16 to 56 (64 KB to\n"
+         "                                     260 MB; about 1.4 GB of memory)\n"
+         "\n"
+         "Defaults, which the command line overrides: --benchmark_repetitions=10\n"
+         "  --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true\n"
+         "  --benchmark_time_unit=us\n"
+         "\n"
+         "Every flag is checked before anything runs: an unknown one, or a value Google Benchmark\n"
+         "would misread or ignore, ends the run with one sentence and status 1. Google\n"
+         "Benchmark's flags may also come from BENCHMARK_<FLAG> environment variables (as\n"
+         "BENCHMARK_REPETITIONS=3); the command line overrides them. --benchmark_counters_tabular\n"
+         "is honoured on the console; --benchmark_perf_counters is refused (no counters here).\n"
+         "\n"
+         "Files: --benchmark_out and --combobench_summary_out are opened before the first\n"
+         "benchmark runs. A regular file (or a symbolic link to one, which stays a link) is\n"
+         "replaced whole when the run has finished, never half-written; a device, a FIFO or a\n"
+         "pipe such as >(gzip > r.gz) is written as it is.\n"
+         "\n"
+         "Environment: COMBOBENCH_PORTABLE=1 (or true, yes, on) registers only the portable path\n"
+         "of the strategies with vector variants; COMBOBENCH_VECTOR_PATH=portable|avx2|avx512\n"
+         "only that one.\n"
+         "\n"
+         "Standard output carries the table (or --benchmark_format=json|csv); progress, the\n"
+         "summary and warnings go to standard error.\n"
+         "\n"
+         "Google Benchmark's flags:\n";
+}
+
+std::function<bool(const std::string& name)> FilterSelects(const std::string& filter) {
+  const bool negative = filter.starts_with('-');
+  const std::string pattern = negative ? filter.substr(1) : filter;
+  if (pattern.empty() || pattern == "all")
+    return [negative](const std::string&) { return !negative; };
+  auto selects = std::make_shared<std::regex>(pattern, std::regex::extended | std::regex::nosubs);
+  return [selects, negative](const std::string& name) {
+    return std::regex_search(name + "/real_time", *selects) != negative;
+  };
+}
+
+}  // namespace combobench::bench
