@@ -237,14 +237,25 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
     options.help = true;
     return options;
   }
-  // The environment first, as Google Benchmark reads it; the command line overrides it.
+  // Where a flag is given twice, the last one counts, as in Google Benchmark: only its value is
+  // read. The environment comes first, as Google Benchmark reads it.
+  struct Given {
+    const Flag* flag;
+    std::string shown;  // "--flag=value" or "VARIABLE=value", for the sentence
+    std::string value;
+  };
+  std::vector<Given> given;
+  const auto give = [&given](const Flag* flag, std::string shown, std::string value) {
+    // Context pairs add up; any other flag replaces its earlier value.
+    if (flag->name != "benchmark_context")
+      std::erase_if(given, [flag](const Given& g) { return g.flag == flag; });
+    given.push_back({flag, std::move(shown), std::move(value)});
+  };
   for (const Flag& flag : Flags) {
     if (!flag.google) continue;
     const std::string variable = Upper(std::string(flag.name));
     const char* value = environment(variable.c_str());
-    if (value == nullptr || *value == '\0') continue;
-    if (std::string problem = flag.read(value, options); !problem.empty())
-      return variable + "=" + value + " " + problem + ".";
+    if (value != nullptr && *value != '\0') give(&flag, variable + "=" + value, value);
   }
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -255,10 +266,11 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
       return arg + " is not a flag of the suite or of Google Benchmark (--help lists them).";
     if (equals == std::string::npos && !flag->standalone)
       return arg + " needs a value (" + arg + "=...).";
-    const std::string value = equals == std::string::npos ? "true" : arg.substr(equals + 1);
-    if (std::string problem = flag->read(value, options); !problem.empty())
-      return arg + " " + problem + ".";
+    give(flag, arg, equals == std::string::npos ? "true" : arg.substr(equals + 1));
   }
+  for (const Given& g : given)
+    if (std::string problem = g.flag->read(g.value, options); !problem.empty())
+      return g.shown + " " + problem + ".";
   if (std::string problem = ReadPaths(environment, options); !problem.empty()) return problem;
   return options;
 }

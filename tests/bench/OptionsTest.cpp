@@ -1,40 +1,227 @@
-#include "combobench/bench/Arguments.h"
+#include "combobench/bench/Options.h"
 
+#include <benchmark/benchmark.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
 
 namespace combobench::bench {
 namespace {
 
-TEST(CheckArguments, NamesTheBadValueOrAcceptsWhatGoogleBenchmarkMeasures) {
+using Variables = std::map<std::string, std::string>;
+
+std::variant<Options, std::string> Parse(std::vector<std::string> args,
+                                         const Variables& variables = {}) {
+  args.insert(args.begin(), "combobench-bench");
+  return ParseOptions(args, [&variables](const char* name) -> const char* {
+    const auto found = variables.find(name);
+    return found == variables.end() ? nullptr : found->second.c_str();
+  });
+}
+
+std::string Problem(const std::variant<Options, std::string>& parsed) {
+  const auto* problem = std::get_if<std::string>(&parsed);
+  return problem == nullptr ? "" : *problem;
+}
+
+TEST(ParseOptions, EveryBadValueIsOneSentenceNamingIt) {
   const struct {
     std::vector<std::string> args;
-    std::string problem;
+    Variables variables;
+    const char* problem;
   } cases[] = {
-      {{"--benchmark_filter=masks", "--benchmark_repetitions=20", "--benchmark_format=json",
-        "--benchmark_out=r.json", "--benchmark_out_format=csv"},
-       ""},
-      {{"--benchmark_filter=-memset"}, ""},                              // a negative filter
-      {{"--benchmark_repetitions=0", "--benchmark_repetitions=3"}, ""},  // the last one counts
-      {{"--benchmark_filter=mask(s"},
-       "--benchmark_filter=mask(s is not a valid regular expression"},
+      {{"--benchmark_filter=mask(s"}, {}, "--benchmark_filter=mask(s is not a valid regular "},
+      {{"--combobench_curve=true", "--benchmark_filter=mask(s"},
+       {},
+       "--benchmark_filter=mask(s is not a valid regular "},
       {{"--benchmark_repetitions=0"},
+       {},
        "--benchmark_repetitions=0 must be a whole number from 1 to 1000000."},
-      {{"--benchmark_repetitions=-1"}, "--benchmark_repetitions=-1 must be"},
-      {{"--benchmark_repetitions=2x"}, "--benchmark_repetitions=2x must be"},
-      {{"--benchmark_repetitions="}, "--benchmark_repetitions= must be"},
+      {{"--combobench_curve=true", "--benchmark_repetitions=0"},
+       {{"BENCHMARK_REPETITIONS", "5"}},
+       "--benchmark_repetitions=0 must be a whole number from 1 to 1000000."},
+      {{"--benchmark_repetitions=-1"}, {}, "--benchmark_repetitions=-1 must be"},
+      {{"--benchmark_repetitions=2x"}, {}, "--benchmark_repetitions=2x must be"},
+      {{"--benchmark_repetitions="}, {}, "--benchmark_repetitions= must be"},
+      {{"--benchmark_min_time=-1"}, {}, "--benchmark_min_time=-1 must be a number of seconds "
+                                        "above 0."},
+      {{"--benchmark_min_time=abc"}, {}, "--benchmark_min_time=abc must be a number of seconds"},
+      {{"--benchmark_min_time=0"}, {}, "--benchmark_min_time=0 must be"},
+      {{"--benchmark_min_time=0.5s"}, {}, "--benchmark_min_time=0.5s must be"},
+      {{"--benchmark_min_time=nan"}, {}, "--benchmark_min_time=nan must be"},
+      {{"--benchmark_min_time=inf"}, {}, "--benchmark_min_time=inf must be"},
+      {{"--benchmark_min_warmup_time=-0.1"}, {}, "--benchmark_min_warmup_time=-0.1 must be"},
+      {{"--benchmark_color=bogus"}, {}, "--benchmark_color=bogus is neither auto, true nor false."},
+      {{"--benchmark_enable_random_interleaving=maybe"},
+       {},
+       "--benchmark_enable_random_interleaving=maybe is neither true nor false."},
+      {{"--benchmark_counters_tabular=2"}, {}, "--benchmark_counters_tabular=2 is neither"},
+      {{"--benchmark_list_tests=sure"}, {}, "--benchmark_list_tests=sure is neither"},
+      {{"--combobench_curve=yes please"}, {}, "--combobench_curve=yes please is neither"},
+      {{"--benchmark_time_unit=parsec"},
+       {},
+       "--benchmark_time_unit=parsec is not a time unit: use ns, us, ms or s."},
       {{"--benchmark_format=bogus"},
+       {},
        "--benchmark_format=bogus is not a format: use console, json or csv."},
-      {{"--benchmark_out_format=xml"}, "--benchmark_out_format=xml is not a format"},
-      {{"--benchmark_out="}, "--benchmark_out= needs a file name."},
+      {{"--benchmark_out_format=xml"}, {}, "--benchmark_out_format=xml is not a format"},
+      {{"--combobench_summary_format=xml"},
+       {},
+       "--combobench_summary_format=xml is not a format: use json, csv or md."},
+      {{"--benchmark_out="}, {}, "--benchmark_out= needs a file name."},
+      {{"--combobench_summary_out="}, {}, "--combobench_summary_out= needs a file name."},
+      {{"--benchmark_out"}, {}, "--benchmark_out needs a value (--benchmark_out=...)."},
+      {{"--benchmark_context=a"}, {}, "--benchmark_context=a must be key=value pairs"},
+      {{"--benchmark_context=a=1,=2"}, {}, "--benchmark_context=a=1,=2 must be key=value"},
+      {{"--benchmark_perf_counters=CYCLES"},
+       {},
+       "--benchmark_perf_counters=CYCLES is refused: the suite reports no performance counters."},
+      {{"--v=x"}, {}, "--v=x must be a whole number from 0 to 1000."},
+      // Mistyped flags, the suite's and Google Benchmark's, and anything else.
+      {{"--combobench_summary_ot=x"},
+       {},
+       "--combobench_summary_ot=x is not a flag of the suite or of Google Benchmark (--help "
+       "lists them)."},
+      {{"--benchmark_filters=masks"}, {}, "--benchmark_filters=masks is not a flag"},
+      {{"--combobench_curve_=true"}, {}, "--combobench_curve_=true is not a flag"},
+      {{"-benchmark_filter=masks"}, {}, "-benchmark_filter=masks is not a flag"},
+      {{"masks"}, {}, "masks is not a flag"},
+      // The environment: Google Benchmark's variables, and the suite's settings.
+      {{}, {{"BENCHMARK_REPETITIONS", "0"}}, "BENCHMARK_REPETITIONS=0 must be a whole number"},
+      {{}, {{"BENCHMARK_TIME_UNIT", "parsec"}}, "BENCHMARK_TIME_UNIT=parsec is not a time unit"},
+      {{}, {{"COMBOBENCH_PORTABLE", "maybe"}}, "COMBOBENCH_PORTABLE=maybe is neither true nor false."},
+      {{}, {{"COMBOBENCH_VECTOR_PATH", "sse9"}}, "COMBOBENCH_VECTOR_PATH=sse9 names no path this "
+                                                 "processor runs (it runs portable"},
+      {{},
+       {{"COMBOBENCH_PORTABLE", "1"}, {"COMBOBENCH_VECTOR_PATH", "avx512"}},
+       "COMBOBENCH_PORTABLE=1 and COMBOBENCH_VECTOR_PATH=avx512 ask for different paths: set one "
+       "of them."},
   };
   for (const auto& c : cases) {
-    const std::string problem = CheckArguments(c.args);
-    if (c.problem.empty()) {
-      EXPECT_EQ(problem, "") << c.args.front();
-    } else {
-      EXPECT_EQ(problem.substr(0, c.problem.size()), c.problem) << c.args.front();
-    }
+    const std::string problem = Problem(Parse(c.args, c.variables));
+    const std::string shown = c.args.empty() ? c.variables.begin()->first : c.args.back();
+    EXPECT_EQ(problem.substr(0, std::string(c.problem).size()), c.problem) << shown;
+    EXPECT_EQ(std::count(problem.begin(), problem.end(), '\n'), 0) << shown;
+    EXPECT_TRUE(problem.ends_with(".")) << shown;
   }
+}
+
+TEST(ParseOptions, TakesEveryFlagTheLastOneCountingAndTheCommandLineOverTheEnvironment) {
+  const auto parsed = Parse(
+      {"--benchmark_filter=masks", "--benchmark_repetitions=0", "--benchmark_repetitions=3",
+       "--benchmark_min_time=0.25", "--benchmark_min_warmup_time=0", "--benchmark_format=json",
+       "--benchmark_out=r.csv", "--benchmark_out_format=csv", "--benchmark_color=FALSE",
+       "--benchmark_counters_tabular", "--benchmark_time_unit=ms",
+       "--benchmark_enable_random_interleaving=off", "--benchmark_display_aggregates_only=no",
+       "--benchmark_report_aggregates_only=1", "--benchmark_context=a=1,b=2",
+       "--combobench_curve=On", "--combobench_summary_out=s.md",
+       "--combobench_summary_format=md", "--benchmark_list_tests", "--v=2"},
+      {{"BENCHMARK_REPETITIONS", "7"}, {"BENCHMARK_OUT", "elsewhere.json"},
+       {"BENCHMARK_MIN_WARMUP_TIME", "1"}, {"COMBOBENCH_VECTOR_PATH", "portable"}});
+  ASSERT_EQ(Problem(parsed), "");
+  const Options& o = std::get<Options>(parsed);
+  EXPECT_EQ(o.filter, "masks");
+  EXPECT_EQ(o.repetitions, 3);
+  EXPECT_EQ(o.min_time, 0.25);
+  EXPECT_EQ(o.min_warmup_time, 0);
+  EXPECT_EQ(o.format, Format::Json);
+  EXPECT_EQ(o.out, "r.csv");
+  EXPECT_EQ(o.out_format, Format::Csv);
+  EXPECT_EQ(o.color, Color::Never);
+  EXPECT_TRUE(o.counters_tabular);
+  EXPECT_EQ(o.time_unit, benchmark::kMillisecond);
+  EXPECT_FALSE(o.random_interleaving);
+  EXPECT_FALSE(o.display_aggregates_only);
+  EXPECT_TRUE(o.report_aggregates_only);
+  EXPECT_EQ(o.context, (std::vector<std::pair<std::string, std::string>>{{"a", "1"}, {"b", "2"}}));
+  EXPECT_TRUE(o.curve);
+  EXPECT_EQ(o.summary_out, "s.md");
+  EXPECT_EQ(o.summary_format, SummaryFormat::Markdown);
+  EXPECT_TRUE(o.list_tests);
+  EXPECT_EQ(o.verbosity, 2);
+  EXPECT_EQ(o.only_path, VectorPath::Portable);
+
+  const auto from_environment = Parse({}, {{"BENCHMARK_FILTER", "-memset"}, {"BENCHMARK_OUT", ""}});
+  ASSERT_EQ(Problem(from_environment), "");
+  EXPECT_EQ(std::get<Options>(from_environment).filter, "-memset");
+  EXPECT_FALSE(std::get<Options>(from_environment).out) << "an empty variable is unset";
+}
+
+TEST(ParseOptions, HelpWinsOverEverythingElse) {
+  const auto parsed = Parse({"--benchmark_out=r.json", "--bogus", "--help"});
+  ASSERT_EQ(Problem(parsed), "");
+  EXPECT_TRUE(std::get<Options>(parsed).help);
+}
+
+TEST(ParseOptions, OnlyATrueSettingForcesThePortablePath) {
+  const std::vector<VectorPath> all = SupportedPaths(), portable = {VectorPath::Portable};
+  const struct {
+    const char* value;
+    const std::vector<VectorPath>& paths;
+  } cases[] = {
+      {"1", portable}, {"true", portable}, {"YES", portable}, {"On", portable},
+      {"0", all},      {"false", all},     {"no", all},       {"OFF", all},
+      {"", all},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = Parse({}, {{"COMBOBENCH_PORTABLE", c.value}});
+    ASSERT_EQ(Problem(parsed), "") << '"' << c.value << '"';
+    EXPECT_EQ(std::get<Options>(parsed).Paths(), c.paths) << '"' << c.value << '"';
+  }
+  for (VectorPath path : SupportedPaths()) {
+    const auto parsed = Parse({}, {{"COMBOBENCH_VECTOR_PATH", Name(path)}});
+    ASSERT_EQ(Problem(parsed), "") << Name(path);
+    EXPECT_EQ(std::get<Options>(parsed).Paths(), std::vector{path}) << Name(path);
+  }
+  const auto both = Parse({}, {{"COMBOBENCH_PORTABLE", "1"}, {"COMBOBENCH_VECTOR_PATH", "portable"}});
+  ASSERT_EQ(Problem(both), "");
+  EXPECT_EQ(std::get<Options>(both).Paths(), portable);
+}
+
+// Google Benchmark's help names every flag it reads; each must be passed on with the suite's
+// value, or its default and its BENCHMARK_<FLAG> variable would count unchecked.
+TEST(GoogleBenchmarkArguments, EveryFlagGoogleBenchmarkReadsIsGivenAndAccepted) {
+  ::testing::internal::CaptureStdout();
+  benchmark::PrintDefaultHelp();
+  const std::string help = ::testing::internal::GetCapturedStdout();
+  std::set<std::string> flags;
+  const std::regex flag("--(benchmark_[a-z_]+)=");
+  for (auto it = std::sregex_iterator(help.begin(), help.end(), flag); it != std::sregex_iterator();
+       ++it)
+    flags.insert((*it)[1]);
+  flags.insert({"benchmark_perf_counters", "v"});  // read, but not in the help
+  ASSERT_GT(flags.size(), 10u) << help;
+
+  Options options;
+  options.context = {{"a", "1"}};
+  const std::vector<std::string> args = GoogleBenchmarkArguments(options, "masks", "/dev/null");
+  EXPECT_EQ(args.front(), options.program);
+  for (const std::string& name : flags) {
+    const auto given = std::find_if(args.begin(), args.end(), [&](const std::string& arg) {
+      return arg.starts_with("--" + name + "=");
+    });
+    if (name == "benchmark_perf_counters") {
+      ASSERT_NE(given, args.end()) << name;
+      EXPECT_EQ(*given, "--benchmark_perf_counters=") << "none, whatever the environment says";
+      continue;
+    }
+    ASSERT_NE(given, args.end()) << "--" << name << " is not passed on";
+    EXPECT_EQ(Problem(Parse({*given})), "") << *given << " is not read back";
+  }
+  const auto value = [&](const std::string& name) {
+    for (const std::string& arg : args)
+      if (arg.starts_with("--" + name + "=")) return arg.substr(name.size() + 3);
+    return std::string("(missing)");
+  };
+  EXPECT_EQ(value("benchmark_filter"), "masks");
+  EXPECT_EQ(value("benchmark_out"), "/dev/null");
+  EXPECT_EQ(value("benchmark_repetitions"), "10");
+  EXPECT_EQ(value("benchmark_time_unit"), "us");
+  EXPECT_EQ(value("benchmark_min_time"), "0.5");
+  EXPECT_EQ(value("benchmark_context"), "a=1");
 }
 
 }  // namespace

@@ -20,7 +20,6 @@
 #include "combobench/enumeration/WordEnumerator.h"
 #include "combobench/strategies/ListTraits.h"
 #include "combobench/strategies/PairTable.h"
-#include "support/Environment.h"
 
 namespace combobench::bench {
 
@@ -36,6 +35,13 @@ const SuiteEntry& Entry(const std::vector<SuiteEntry>& entries, const std::strin
   for (const SuiteEntry& entry : entries)
     if (entry.name == name) return entry;
   throw std::invalid_argument("no entry " + name);
+}
+
+Options Parsed(std::vector<std::string> args) {
+  args.insert(args.begin(), "suite_test");
+  auto parsed = ParseOptions(args, [](const char*) -> const char* { return nullptr; });
+  if (const auto* problem = std::get_if<std::string>(&parsed)) throw std::invalid_argument(*problem);
+  return std::get<Options>(parsed);
 }
 
 // The same entry with something done after each of its passes.
@@ -181,9 +187,10 @@ TEST(RunSuite, AFaultyPassIsReportedAndTheSuiteFails) {
 
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    const int status = RunSuite({"suite_test", "--benchmark_min_time=0.001",
-                                 "--benchmark_repetitions=1", "--benchmark_filter=/faulty"},
-                                {faulty});
+    const int status = RunSuite(
+        Parsed({"--benchmark_min_time=0.001", "--benchmark_repetitions=1",
+                "--benchmark_filter=/faulty"}),
+        [&] { return std::vector{faulty}; });
     const std::string output = ::testing::internal::GetCapturedStdout();
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1) << c.fault << " on " << c.entry;
@@ -211,30 +218,9 @@ TEST(SuiteEntries, EveryListLiesBetweenGuardsAndStaysAligned) {
   }
 }
 
-TEST(SuitePaths, OnlyATrueSettingForcesThePortablePath) {
-  const std::vector<VectorPath> all = SupportedPaths(), portable = {VectorPath::Portable};
-  const struct {
-    const char* value;
-    const std::vector<VectorPath>& paths;
-  } cases[] = {
-      {"1", portable}, {"true", portable}, {"YES", portable}, {"On", portable}, {"0", all},
-      {"false", all},  {"no", all},        {"OFF", all},      {"", all},        {"maybe", all},
-  };
-  for (const auto& c : cases) {
-    support::ScopedEnvironment forced("COMBOBENCH_PORTABLE", c.value);
-    EXPECT_EQ(SuitePaths(), c.paths) << '"' << c.value << '"';
-  }
-  {
-    support::ScopedEnvironment forced("COMBOBENCH_PORTABLE", "1");
-    for (const SuiteEntry& entry : SuiteEntries())
-      EXPECT_EQ(entry.name.find("/avx"), std::string::npos) << entry.name;
-  }
-  for (VectorPath path : SupportedPaths()) {
-    support::ScopedEnvironment only("COMBOBENCH_VECTOR_PATH", Name(path));
-    EXPECT_EQ(SuitePaths(), std::vector{path}) << Name(path);
-  }
-  support::ScopedEnvironment bogus("COMBOBENCH_VECTOR_PATH", "sse9");
-  EXPECT_THROW(SuitePaths(), std::invalid_argument);
+TEST(SuiteEntries, ThePortablePathAloneRegistersNoVectorVariant) {
+  for (const SuiteEntry& entry : SuiteEntries({VectorPath::Portable}))
+    EXPECT_EQ(entry.name.find("/avx"), std::string::npos) << entry.name;
 }
 
 TEST(SuiteRuns, EachPathANameOfItsOwnAndAYardstickOnceOnTheWidest) {
@@ -268,11 +254,41 @@ TEST(SuiteRuns, EachPathANameOfItsOwnAndAYardstickOnceOnTheWidest) {
 
 TEST(RunSuite, MeasuringNothingFails) {
   ::testing::internal::CaptureStderr();
-  const int status = RunSuite({"suite_test", "--benchmark_filter=^nothing-matches$"},
-                              {Entry(SuiteEntries(), "masks/EnumAllValues")});
+  const int status =
+      RunSuite(Parsed({"--benchmark_filter=^nothing-matches$"}),
+               [] { return std::vector{Entry(SuiteEntries(), "masks/EnumAllValues")}; });
   EXPECT_EQ(status, 1);
   EXPECT_THAT(::testing::internal::GetCapturedStderr(),
               HasSubstr("nothing was measured: --benchmark_filter=^nothing-matches$ matches none"));
+}
+
+// Every output is opened before the lists are built and anything is timed, so that a path that
+// cannot be written costs nothing.
+TEST(RunSuite, AnOutputThatCannotBeWrittenIsRefusedBeforeAnythingIsBuilt) {
+  const std::string folder = ::testing::TempDir();
+  const struct {
+    std::string flag;
+    std::string why;
+  } cases[] = {
+      {"--combobench_summary_out=" + folder + "missing/s.json",
+       "cannot write the summary to " + folder + "missing/s.json: No such file or directory."},
+      {"--combobench_summary_out=" + folder, "Is a directory."},
+      {"--combobench_summary_out=/dev/full", "No space left on device."},
+      {"--benchmark_out=" + folder + "missing/r.json",
+       "cannot write the results to " + folder + "missing/r.json: No such file"},
+  };
+  for (const auto& c : cases) {
+    bool built = false;
+    ::testing::internal::CaptureStderr();
+    const int status = RunSuite(Parsed({"--benchmark_min_time=0.001", c.flag}), [&] {
+      built = true;
+      return std::vector<SuiteEntry>{};
+    });
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1) << c.flag;
+    EXPECT_FALSE(built) << c.flag;
+    EXPECT_THAT(errors, HasSubstr(c.why)) << c.flag;
+  }
 }
 
 // Collects what Google Benchmark reports, showing nothing.
