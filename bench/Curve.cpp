@@ -59,10 +59,11 @@ std::shared_ptr<CurveList> Allocate(int n, std::size_t& allocated) {
     allocated += bytes;
     return lists;
   } catch (const std::bad_alloc&) {
+    const std::string before =
+        allocated == 0 ? "" : ", with " + Megabytes(allocated) + " MB taken by the smaller lists";
     throw std::runtime_error("out of memory for the cost curve's list of C(" + std::to_string(n) +
-                             ", 6) masks and its reference: " + Megabytes(bytes) +
-                             " MB, beside " + Megabytes(allocated) +
-                             " MB for the smaller lists.");
+                             ", 6) masks and its reference (" + Megabytes(bytes) + " MB" + before +
+                             ").");
   }
 }
 

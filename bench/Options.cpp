@@ -70,10 +70,14 @@ std::string FileName(const std::string& value, std::optional<std::string>& into)
 }
 
 std::string OutputFormat(const std::string& value, Format& into) {
-  if (value == "console") into = Format::Console;
-  else if (value == "json") into = Format::Json;
-  else if (value == "csv") into = Format::Csv;
-  else return "is not a format: use console, json or csv";
+  if (value == "console")
+    into = Format::Console;
+  else if (value == "json")
+    into = Format::Json;
+  else if (value == "csv")
+    into = Format::Csv;
+  else
+    return "is not a format: use console, json or csv";
   return {};
 }
 
@@ -120,10 +124,14 @@ constexpr Flag Flags[] = {
      [](const std::string& v, Options& o) { return FileName(v, o.summary_out); }},
     {"combobench_summary_format", false, false,
      [](const std::string& v, Options& o) -> std::string {
-       if (v == "json") o.summary_format = SummaryFormat::Json;
-       else if (v == "csv") o.summary_format = SummaryFormat::Csv;
-       else if (v == "md") o.summary_format = SummaryFormat::Markdown;
-       else return "is not a format: use json, csv or md";
+       if (v == "json")
+         o.summary_format = SummaryFormat::Json;
+       else if (v == "csv")
+         o.summary_format = SummaryFormat::Csv;
+       else if (v == "md")
+         o.summary_format = SummaryFormat::Markdown;
+       else
+         return "is not a format: use json, csv or md";
        return {};
      }},
     {"benchmark_filter", true, false,
@@ -161,11 +169,16 @@ constexpr Flag Flags[] = {
      [](const std::string& v, Options& o) { return Bool(v, o.counters_tabular); }},
     {"benchmark_time_unit", true, false,
      [](const std::string& v, Options& o) -> std::string {
-       if (v == "ns") o.time_unit = benchmark::kNanosecond;
-       else if (v == "us") o.time_unit = benchmark::kMicrosecond;
-       else if (v == "ms") o.time_unit = benchmark::kMillisecond;
-       else if (v == "s") o.time_unit = benchmark::kSecond;
-       else return "is not a time unit: use ns, us, ms or s";
+       if (v == "ns")
+         o.time_unit = benchmark::kNanosecond;
+       else if (v == "us")
+         o.time_unit = benchmark::kMicrosecond;
+       else if (v == "ms")
+         o.time_unit = benchmark::kMillisecond;
+       else if (v == "s")
+         o.time_unit = benchmark::kSecond;
+       else
+         return "is not a time unit: use ns, us, ms or s";
        return {};
      }},
     {"benchmark_list_tests", true, true,
@@ -200,20 +213,19 @@ std::string ReadPaths(const Environment& environment, Options& options) {
   if (!forced) return "COMBOBENCH_PORTABLE=" + portable + " is neither true nor false.";
   if (*forced) options.only_path = VectorPath::Portable;
   if (only.empty()) return {};
-  const std::vector<VectorPath> supported = SupportedPaths();
+  if (*forced && only != Name(VectorPath::Portable))
+    return "COMBOBENCH_PORTABLE=" + portable + " and COMBOBENCH_VECTOR_PATH=" + only +
+           " ask for different paths: set one of them.";
   std::string names;
-  for (VectorPath path : supported) {
+  for (VectorPath path : SupportedPaths()) {
     if (only == Name(path)) {
-      if (*forced && path != VectorPath::Portable)
-        return "COMBOBENCH_PORTABLE=" + portable + " and COMBOBENCH_VECTOR_PATH=" + only +
-               " ask for different paths: set one of them.";
       options.only_path = path;
       return {};
     }
     names += (names.empty() ? "" : ", ") + std::string(Name(path));
   }
-  return "COMBOBENCH_VECTOR_PATH=" + only + " names no path this processor runs (it runs " +
-         names + ").";
+  return "COMBOBENCH_VECTOR_PATH=" + only + " names no path this processor runs (it runs " + names +
+         ").";
 }
 
 std::string Text(bool value) { return value ? "true" : "false"; }
@@ -275,8 +287,7 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
   return options;
 }
 
-std::vector<std::string> GoogleBenchmarkArguments(const Options& options,
-                                                  const std::string& filter,
+std::vector<std::string> GoogleBenchmarkArguments(const Options& options, const std::string& filter,
                                                   const std::string& out) {
   char seconds[2][32];
   std::snprintf(seconds[0], sizeof seconds[0], "%.17g", options.min_time);
@@ -320,7 +331,8 @@ std::string HelpText() {
          "  --combobench_summary_out=FILE      also write the summary table (every column, the\n"
          "                                     ratio to memset and its uncertainty, the ranking)\n"
          "  --combobench_summary_format=json|csv|md   its format (default json)\n"
-         "  --combobench_curve=true            in place of the default benchmarks, the cost curve:\n"
+         "  --combobench_curve=true            in place of the default benchmarks, the cost "
+         "curve:\n"
          "                                     the mask strategies, memset and the store loop on\n"
          "                                     lists of C(n, 6) masks, n from 16 to 56 (64 KB to\n"
          "                                     260 MB; about 1.4 GB of memory)\n"

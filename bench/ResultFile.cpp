@@ -21,9 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every signal whose default action ends the process.
-constexpr std::array StopSignals = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT,
-                                    SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE,
-                                    SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF,
+constexpr std::array StopSignals = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,   SIGTRAP,   SIGABRT,
+                                    SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV,  SIGUSR2,   SIGPIPE,
+                                    SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ,  SIGVTALRM, SIGPROF,
                                     SIGIO,   SIGPWR,  SIGSYS,  SIGSTKFLT};
 
 // What the signal handler removes: fixed buffers, since a handler may not allocate.

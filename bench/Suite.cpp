@@ -112,8 +112,7 @@ int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& 
   const std::vector<SuiteEntry> entries = build();
 
   const std::string filter = WithBaselines(options.filter, entries);
-  std::vector<std::string> args =
-      GoogleBenchmarkArguments(options, filter, out ? "/dev/null" : "");
+  std::vector<std::string> args = GoogleBenchmarkArguments(options, filter, out ? "/dev/null" : "");
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   int argc = static_cast<int>(argv.size());

@@ -1,14 +1,14 @@
 #include <benchmark/benchmark.h>
 
-#include <exception>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "combobench/bench/Options.h"
 #include "combobench/bench/Curve.h"
 #include "combobench/bench/MachineContext.h"
+#include "combobench/bench/Options.h"
 #include "combobench/bench/Suite.h"
 #include "combobench/bench/Workloads.h"
 #include "combobench/platform/Thread.h"
@@ -51,9 +51,9 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("combobench_vector_paths", paths);
     benchmark::AddCustomContext("combobench_thread_priority", RaisePriority());
     const int status = bench::RunSuite(options, [&options] {
-      return options.curve ? bench::CurveEntries(options.Paths().back(),
-                                                 bench::FilterSelects(options.filter))
-                           : bench::SuiteEntries(options.Paths());
+      return options.curve
+                 ? bench::CurveEntries(options.Paths().back(), bench::FilterSelects(options.filter))
+                 : bench::SuiteEntries(options.Paths());
     });
     benchmark::Shutdown();
     return status;

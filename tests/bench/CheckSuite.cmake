@@ -252,38 +252,93 @@ if(MODE STREQUAL "filtered")
 endif()
 
 if(MODE STREQUAL "bad-flags")
+  # Each row: the flags (and VARIABLE=value settings) of one run, then what its one sentence says.
+  # Every run also names both outputs, which must not appear, nor any temporary file beside them.
   set(cases
     "--benchmark_filter=^nothing-matches$|nothing was measured"
-    "--benchmark_filter=mask(s|is not a valid regular expression"
+    "--benchmark_filter=mask(s|--benchmark_filter=mask\\(s is not a valid regular expression"
+    "--combobench_curve=true --benchmark_filter=mask(s|--benchmark_filter=mask\\(s is not a valid regular expression"
     "--benchmark_repetitions=0|must be a whole number"
     "--benchmark_repetitions=-1|must be a whole number"
+    "--combobench_curve=true --benchmark_repetitions=0|--benchmark_repetitions=0 must be a whole number"
+    "--benchmark_min_time=-1|--benchmark_min_time=-1 must be a number of seconds above 0"
+    "--benchmark_min_time=abc|--benchmark_min_time=abc must be a number of seconds above 0"
+    "--benchmark_color=bogus|--benchmark_color=bogus is neither auto, true nor false"
+    "--benchmark_enable_random_interleaving=maybe|is neither true nor false"
+    "--benchmark_counters_tabular=maybe|is neither true nor false"
+    "--benchmark_time_unit=parsec|--benchmark_time_unit=parsec is not a time unit"
+    "--benchmark_perf_counters=CYCLES|is refused"
+    "--benchmark_context=nopair|must be key=value pairs"
+    "--combobench_summary_ot=x|--combobench_summary_ot=x is not a flag"
+    "--benchmark_filters=memset|--benchmark_filters=memset is not a flag"
     "--benchmark_format=bogus|is not a format"
     "--benchmark_out_format=xml|is not a format"
-    "--benchmark_out=${OUT}/missing/r.json|No such file or directory")
-  list(APPEND cases "COMBOBENCH_VECTOR_PATH=sse9|names no path this processor runs")
+    "--benchmark_out=${OUT}/missing/r.json|cannot write the results to [^ ]*: No such file or directory"
+    "--combobench_summary_out=${OUT}/missing/s.json|cannot write the summary to [^ ]*: No such file or directory"
+    "--combobench_summary_out=${OUT}|cannot write the summary to [^ ]*: Is a directory"
+    "COMBOBENCH_VECTOR_PATH=sse9|names no path this processor runs"
+    "COMBOBENCH_PORTABLE=1 COMBOBENCH_VECTOR_PATH=avx512|ask for different paths"
+    "COMBOBENCH_PORTABLE=maybe|COMBOBENCH_PORTABLE=maybe is neither true nor false"
+    "BENCHMARK_TIME_UNIT=parsec|BENCHMARK_TIME_UNIT=parsec is not a time unit")
+  # Nothing large may be allocated before the flags are checked: the cost curve's lists alone
+  # take 1.4 GB. (The sanitizers reserve far more address space than a limit would let them.)
+  set(limit "")
+  if(NOT SANITIZED)
+    set(limit prlimit --as=1073741824 --)
+  endif()
   foreach(case IN LISTS cases)
     string(REPLACE "|" ";" parts "${case}")
-    list(GET parts 0 flag)
+    list(GET parts 0 words)
     list(GET parts 1 sentence)
+    separate_arguments(words UNIX_COMMAND "${words}")
     set(environment "")
-    if(flag MATCHES "^COMBOBENCH_")
-      set(environment ${flag})
-      set(flag "")
-    endif()
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env ${environment}
+    set(flags "")
+    foreach(word IN LISTS words)
+      if(word MATCHES "^[A-Z_]+=")
+        list(APPEND environment "${word}")
+      else()
+        list(APPEND flags "${word}")
+      endif()
+    endforeach()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ${environment} ${limit}
                             ${PROGRAM} --benchmark_min_time=0.001 --benchmark_repetitions=1
-                            --benchmark_filter=memset ${flag}
+                            --benchmark_filter=memset --benchmark_out=${OUT}/r.json
+                            --combobench_summary_out=${OUT}/s.json ${flags}
                     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
     string(REGEX MATCHALL "combobench-bench: [^\n]*\n" sentences "${errors}")
     list(LENGTH sentences count)
-    if(NOT status STREQUAL "1" OR NOT count EQUAL 1 OR NOT errors MATCHES "${sentence}")
-      message(FATAL_ERROR "${flag}: expected status 1 and one sentence with '${sentence}', got "
+    if(NOT status STREQUAL "1" OR NOT count EQUAL 1 OR NOT errors MATCHES "combobench-bench: [^\n]*${sentence}")
+      message(FATAL_ERROR "${words}: expected status 1 and one sentence with '${sentence}', got "
                           "${status}:\n${errors}")
     endif()
     if(output MATCHES "memset/")
-      message(FATAL_ERROR "${flag}: something was measured:\n${output}")
+      message(FATAL_ERROR "${words}: something was measured:\n${output}")
+    endif()
+    file(GLOB left RELATIVE "${OUT}" "${OUT}/*")
+    if(left)
+      message(FATAL_ERROR "${words}: left ${left}")
     endif()
   endforeach()
+
+  # --help prints and opens nothing, whatever else is asked.
+  execute_process(COMMAND ${PROGRAM} --benchmark_out=${OUT}/r.json --help
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
+  file(GLOB left RELATIVE "${OUT}" "${OUT}/*")
+  if(NOT status EQUAL 0 OR left OR NOT output MATCHES "--benchmark_counters_tabular")
+    message(FATAL_ERROR "--help (${status}) left '${left}':\n${output}\n${errors}")
+  endif()
+
+  # Out of memory says what needed it and how much.
+  if(NOT SANITIZED)
+    execute_process(COMMAND prlimit --as=419430400 --
+                            ${PROGRAM} --combobench_curve=true --benchmark_filter=^masks56/Gosper
+                            --benchmark_min_time=0.001 --benchmark_repetitions=1
+                    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
+    if(NOT status EQUAL 1 OR NOT errors MATCHES
+       "combobench-bench: out of memory for the cost curve's list of C\\(56, 6\\) masks and its reference \\(519 MB\\)\\.\n")
+      message(FATAL_ERROR "out of memory (${status}):\n${errors}")
+    endif()
+  endif()
   return()
 endif()
 

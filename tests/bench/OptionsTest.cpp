@@ -46,8 +46,10 @@ TEST(ParseOptions, EveryBadValueIsOneSentenceNamingIt) {
       {{"--benchmark_repetitions=-1"}, {}, "--benchmark_repetitions=-1 must be"},
       {{"--benchmark_repetitions=2x"}, {}, "--benchmark_repetitions=2x must be"},
       {{"--benchmark_repetitions="}, {}, "--benchmark_repetitions= must be"},
-      {{"--benchmark_min_time=-1"}, {}, "--benchmark_min_time=-1 must be a number of seconds "
-                                        "above 0."},
+      {{"--benchmark_min_time=-1"},
+       {},
+       "--benchmark_min_time=-1 must be a number of seconds "
+       "above 0."},
       {{"--benchmark_min_time=abc"}, {}, "--benchmark_min_time=abc must be a number of seconds"},
       {{"--benchmark_min_time=0"}, {}, "--benchmark_min_time=0 must be"},
       {{"--benchmark_min_time=0.5s"}, {}, "--benchmark_min_time=0.5s must be"},
@@ -92,9 +94,13 @@ TEST(ParseOptions, EveryBadValueIsOneSentenceNamingIt) {
       // The environment: Google Benchmark's variables, and the suite's settings.
       {{}, {{"BENCHMARK_REPETITIONS", "0"}}, "BENCHMARK_REPETITIONS=0 must be a whole number"},
       {{}, {{"BENCHMARK_TIME_UNIT", "parsec"}}, "BENCHMARK_TIME_UNIT=parsec is not a time unit"},
-      {{}, {{"COMBOBENCH_PORTABLE", "maybe"}}, "COMBOBENCH_PORTABLE=maybe is neither true nor false."},
-      {{}, {{"COMBOBENCH_VECTOR_PATH", "sse9"}}, "COMBOBENCH_VECTOR_PATH=sse9 names no path this "
-                                                 "processor runs (it runs portable"},
+      {{},
+       {{"COMBOBENCH_PORTABLE", "maybe"}},
+       "COMBOBENCH_PORTABLE=maybe is neither true nor false."},
+      {{},
+       {{"COMBOBENCH_VECTOR_PATH", "sse9"}},
+       "COMBOBENCH_VECTOR_PATH=sse9 names no path this "
+       "processor runs (it runs portable"},
       {{},
        {{"COMBOBENCH_PORTABLE", "1"}, {"COMBOBENCH_VECTOR_PATH", "avx512"}},
        "COMBOBENCH_PORTABLE=1 and COMBOBENCH_VECTOR_PATH=avx512 ask for different paths: set one "
@@ -110,17 +116,30 @@ TEST(ParseOptions, EveryBadValueIsOneSentenceNamingIt) {
 }
 
 TEST(ParseOptions, TakesEveryFlagTheLastOneCountingAndTheCommandLineOverTheEnvironment) {
-  const auto parsed = Parse(
-      {"--benchmark_filter=masks", "--benchmark_repetitions=0", "--benchmark_repetitions=3",
-       "--benchmark_min_time=0.25", "--benchmark_min_warmup_time=0", "--benchmark_format=json",
-       "--benchmark_out=r.csv", "--benchmark_out_format=csv", "--benchmark_color=FALSE",
-       "--benchmark_counters_tabular", "--benchmark_time_unit=ms",
-       "--benchmark_enable_random_interleaving=off", "--benchmark_display_aggregates_only=no",
-       "--benchmark_report_aggregates_only=1", "--benchmark_context=a=1,b=2",
-       "--combobench_curve=On", "--combobench_summary_out=s.md",
-       "--combobench_summary_format=md", "--benchmark_list_tests", "--v=2"},
-      {{"BENCHMARK_REPETITIONS", "7"}, {"BENCHMARK_OUT", "elsewhere.json"},
-       {"BENCHMARK_MIN_WARMUP_TIME", "1"}, {"COMBOBENCH_VECTOR_PATH", "portable"}});
+  const auto parsed = Parse({"--benchmark_filter=masks",
+                             "--benchmark_repetitions=0",
+                             "--benchmark_repetitions=3",
+                             "--benchmark_min_time=0.25",
+                             "--benchmark_min_warmup_time=0",
+                             "--benchmark_format=json",
+                             "--benchmark_out=r.csv",
+                             "--benchmark_out_format=csv",
+                             "--benchmark_color=FALSE",
+                             "--benchmark_counters_tabular",
+                             "--benchmark_time_unit=ms",
+                             "--benchmark_enable_random_interleaving=off",
+                             "--benchmark_display_aggregates_only=no",
+                             "--benchmark_report_aggregates_only=1",
+                             "--benchmark_context=a=1,b=2",
+                             "--combobench_curve=On",
+                             "--combobench_summary_out=s.md",
+                             "--combobench_summary_format=md",
+                             "--benchmark_list_tests",
+                             "--v=2"},
+                            {{"BENCHMARK_REPETITIONS", "7"},
+                             {"BENCHMARK_OUT", "elsewhere.json"},
+                             {"BENCHMARK_MIN_WARMUP_TIME", "1"},
+                             {"COMBOBENCH_VECTOR_PATH", "portable"}});
   ASSERT_EQ(Problem(parsed), "");
   const Options& o = std::get<Options>(parsed);
   EXPECT_EQ(o.filter, "masks");
@@ -162,9 +181,8 @@ TEST(ParseOptions, OnlyATrueSettingForcesThePortablePath) {
     const char* value;
     const std::vector<VectorPath>& paths;
   } cases[] = {
-      {"1", portable}, {"true", portable}, {"YES", portable}, {"On", portable},
-      {"0", all},      {"false", all},     {"no", all},       {"OFF", all},
-      {"", all},
+      {"1", portable}, {"true", portable}, {"YES", portable}, {"On", portable}, {"0", all},
+      {"false", all},  {"no", all},        {"OFF", all},      {"", all},
   };
   for (const auto& c : cases) {
     const auto parsed = Parse({}, {{"COMBOBENCH_PORTABLE", c.value}});
@@ -176,7 +194,8 @@ TEST(ParseOptions, OnlyATrueSettingForcesThePortablePath) {
     ASSERT_EQ(Problem(parsed), "") << Name(path);
     EXPECT_EQ(std::get<Options>(parsed).Paths(), std::vector{path}) << Name(path);
   }
-  const auto both = Parse({}, {{"COMBOBENCH_PORTABLE", "1"}, {"COMBOBENCH_VECTOR_PATH", "portable"}});
+  const auto both =
+      Parse({}, {{"COMBOBENCH_PORTABLE", "1"}, {"COMBOBENCH_VECTOR_PATH", "portable"}});
   ASSERT_EQ(Problem(both), "");
   EXPECT_EQ(std::get<Options>(both).Paths(), portable);
 }

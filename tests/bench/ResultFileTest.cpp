@@ -27,9 +27,7 @@ class ResultFileTest : public ::testing::Test {
   }
   ~ResultFileTest() override { fs::remove_all(folder); }
 
-  static void Write(const fs::path& path, const std::string& text) {
-    std::ofstream(path) << text;
-  }
+  static void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
   static std::string Read(const fs::path& path) {
     std::ifstream in(path);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -181,7 +179,8 @@ TEST_F(ResultFileTest, SaysWhyAFileCannotBeWritten) {
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
   const fs::path read_only = folder / "read-only.json";
   Write(read_only, "kept");
-  fs::permissions(read_only, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(read_only,
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const bool permissions_hold = access(locked.c_str(), W_OK) != 0;  // not as root
 
   const struct {
@@ -200,7 +199,8 @@ TEST_F(ResultFileTest, SaysWhyAFileCannotBeWritten) {
       ResultFile file(c.path.string(), "the summary");
       ADD_FAILURE() << c.path << " accepted";
     } catch (const std::runtime_error& error) {
-      EXPECT_EQ(error.what(), "cannot write the summary to " + c.path.string() + ": " + c.why + ".");
+      EXPECT_EQ(error.what(),
+                "cannot write the summary to " + c.path.string() + ": " + c.why + ".");
     }
   }
   EXPECT_EQ(Read(read_only), "kept");

@@ -40,7 +40,8 @@ const SuiteEntry& Entry(const std::vector<SuiteEntry>& entries, const std::strin
 Options Parsed(std::vector<std::string> args) {
   args.insert(args.begin(), "suite_test");
   auto parsed = ParseOptions(args, [](const char*) -> const char* { return nullptr; });
-  if (const auto* problem = std::get_if<std::string>(&parsed)) throw std::invalid_argument(*problem);
+  if (const auto* problem = std::get_if<std::string>(&parsed))
+    throw std::invalid_argument(*problem);
   return std::get<Options>(parsed);
 }
 
@@ -187,10 +188,9 @@ TEST(RunSuite, AFaultyPassIsReportedAndTheSuiteFails) {
 
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    const int status = RunSuite(
-        Parsed({"--benchmark_min_time=0.001", "--benchmark_repetitions=1",
-                "--benchmark_filter=/faulty"}),
-        [&] { return std::vector{faulty}; });
+    const int status = RunSuite(Parsed({"--benchmark_min_time=0.001", "--benchmark_repetitions=1",
+                                        "--benchmark_filter=/faulty"}),
+                                [&] { return std::vector{faulty}; });
     const std::string output = ::testing::internal::GetCapturedStdout();
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1) << c.fault << " on " << c.entry;
@@ -254,9 +254,9 @@ TEST(SuiteRuns, EachPathANameOfItsOwnAndAYardstickOnceOnTheWidest) {
 
 TEST(RunSuite, MeasuringNothingFails) {
   ::testing::internal::CaptureStderr();
-  const int status =
-      RunSuite(Parsed({"--benchmark_filter=^nothing-matches$"}),
-               [] { return std::vector{Entry(SuiteEntries(), "masks/EnumAllValues")}; });
+  const int status = RunSuite(Parsed({"--benchmark_filter=^nothing-matches$"}), [] {
+    return std::vector{Entry(SuiteEntries(), "masks/EnumAllValues")};
+  });
   EXPECT_EQ(status, 1);
   EXPECT_THAT(::testing::internal::GetCapturedStderr(),
               HasSubstr("nothing was measured: --benchmark_filter=^nothing-matches$ matches none"));

@@ -102,8 +102,7 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
 // The command line for Google Benchmark: the program's name, then every one of its flags with
 // the value of `options`, so that neither its defaults nor its environment variables count;
 // `filter` and `out` stand for --benchmark_filter and --benchmark_out.
-std::vector<std::string> GoogleBenchmarkArguments(const Options& options,
-                                                  const std::string& filter,
+std::vector<std::string> GoogleBenchmarkArguments(const Options& options, const std::string& filter,
                                                   const std::string& out);
 
 // What --help says of the suite before Google Benchmark's own list of its flags.
