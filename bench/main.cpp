@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <exception>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -23,6 +25,22 @@ std::string RaisePriority() {
   } catch (const combobench::EThreadError& error) {
     // Best effort, as the window's runs: measure anyway, and say so in the context.
     return std::string("unchanged: ") + error.what();
+  }
+}
+
+// The default benchmarks, or one sentence saying how much memory their lists needed.
+std::vector<combobench::bench::SuiteEntry> DefaultEntries(
+    const std::vector<combobench::VectorPath>& paths) {
+  using namespace combobench;
+  try {
+    return bench::SuiteEntries(paths);
+  } catch (const std::bad_alloc&) {
+    // The mask and tuple lists the strategies write, and the three references.
+    const std::size_t bytes = 3 * sizeof(TDataList) + 2 * sizeof(TCombinationList);
+    throw std::runtime_error(
+        "out of memory for the lists of the default benchmarks and their "
+        "references (about " +
+        std::to_string(bytes / 1'000'000) + " MB).");
   }
 }
 
@@ -53,7 +71,7 @@ int main(int argc, char** argv) {
     const int status = bench::RunSuite(options, [&options] {
       return options.curve
                  ? bench::CurveEntries(options.Paths().back(), bench::FilterSelects(options.filter))
-                 : bench::SuiteEntries(options.Paths());
+                 : DefaultEntries(options.Paths());
     });
     benchmark::Shutdown();
     return status;
