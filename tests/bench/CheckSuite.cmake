@@ -251,6 +251,22 @@ if(MODE STREQUAL "filtered")
   return()
 endif()
 
+if(MODE STREQUAL "display")
+  # The console follows Google Benchmark's display flags: the time unit, counters as columns,
+  # colour even into a pipe.
+  execute_process(
+    COMMAND ${PROGRAM} --benchmark_min_time=0.001 --benchmark_repetitions=2
+            --benchmark_filter=^memset/6645408 --benchmark_time_unit=ms
+            --benchmark_counters_tabular=true --benchmark_color=true
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
+  string(ASCII 27 escape)
+  if(NOT status EQUAL 0 OR NOT output MATCHES "Iterations +bytes_per_pass[^\n]+ns_per_comb"
+     OR NOT output MATCHES "real_time_median[^\n]* ms " OR NOT output MATCHES "${escape}\\[")
+    message(FATAL_ERROR "the display (${status}) ignores a flag:\n${output}\n${errors}")
+  endif()
+  return()
+endif()
+
 if(MODE STREQUAL "bad-flags")
   # Each row: the flags (and VARIABLE=value settings) of one run, then what its one sentence says.
   # Every run also names both outputs, which must not appear, nor any temporary file beside them.

@@ -91,16 +91,20 @@ signals)
   [[ $(cat r.json) == "earlier run" ]] || fail "| head changed r.json"
   ;;
 killed)
-  # SIGKILL cannot be seen: its temporary file stays, and the next run must not mind it.
+  # SIGKILL cannot be seen: its temporary file stays, and a later run must not mind it, even one
+  # with the same process id: in a PID namespace of its own the run is process 1.
+  unshare --pid --fork true 2>/dev/null || { echo "skipped: no PID namespace here"; exit 77; }
   "$program" "${long[@]}" --benchmark_out=r.json >/dev/null 2>&1 &
   run=$!
   await_partial
-  left=$(partial)
   kill -KILL $run
   wait $run
-  "$program" "${short[@]}" --benchmark_out=r.json >/dev/null 2>errors || fail "status $?: $(cat errors)"
+  echo '{"half": ' >r.json.partial-1
+  left=$(partial)
+  unshare --pid --fork "$program" "${short[@]}" --benchmark_out=r.json >/dev/null 2>errors ||
+    fail "status $?: $(cat errors)"
   is_results r.json
-  [[ $(partial) == "$left" ]] || fail "expected only $left left, found $(partial)"
+  [[ $(partial) == "$left" ]] || fail "expected $left left as they were, found $(partial)"
   ;;
 unprivileged)
   # As a user who may not write /dev or a read-only file (CI runs as root, who may). The
