@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <regex>
 #include <string_view>
@@ -69,16 +70,22 @@ std::string FileName(const std::string& value, std::optional<std::string>& into)
   return {};
 }
 
+// One of `names`, each standing for a value.
+template <class Value>
+std::string Choice(const std::string& value,
+                   std::initializer_list<std::pair<std::string_view, Value>> names,
+                   const char* problem, Value& into) {
+  for (const auto& [name, meaning] : names)
+    if (value == name) {
+      into = meaning;
+      return {};
+    }
+  return problem;
+}
+
 std::string OutputFormat(const std::string& value, Format& into) {
-  if (value == "console")
-    into = Format::Console;
-  else if (value == "json")
-    into = Format::Json;
-  else if (value == "csv")
-    into = Format::Csv;
-  else
-    return "is not a format: use console, json or csv";
-  return {};
+  return Choice(value, {{"console", Format::Console}, {"json", Format::Json}, {"csv", Format::Csv}},
+                "is not a format: use console, json or csv", into);
 }
 
 std::string Filter(const std::string& value, std::string& into) {
@@ -123,16 +130,12 @@ constexpr Flag Flags[] = {
     {"combobench_summary_out", false, false,
      [](const std::string& v, Options& o) { return FileName(v, o.summary_out); }},
     {"combobench_summary_format", false, false,
-     [](const std::string& v, Options& o) -> std::string {
-       if (v == "json")
-         o.summary_format = SummaryFormat::Json;
-       else if (v == "csv")
-         o.summary_format = SummaryFormat::Csv;
-       else if (v == "md")
-         o.summary_format = SummaryFormat::Markdown;
-       else
-         return "is not a format: use json, csv or md";
-       return {};
+     [](const std::string& v, Options& o) {
+       return Choice(v,
+                     {{"json", SummaryFormat::Json},
+                      {"csv", SummaryFormat::Csv},
+                      {"md", SummaryFormat::Markdown}},
+                     "is not a format: use json, csv or md", o.summary_format);
      }},
     {"benchmark_filter", true, false,
      [](const std::string& v, Options& o) { return Filter(v, o.filter); }},
@@ -168,18 +171,13 @@ constexpr Flag Flags[] = {
     {"benchmark_counters_tabular", true, true,
      [](const std::string& v, Options& o) { return Bool(v, o.counters_tabular); }},
     {"benchmark_time_unit", true, false,
-     [](const std::string& v, Options& o) -> std::string {
-       if (v == "ns")
-         o.time_unit = benchmark::kNanosecond;
-       else if (v == "us")
-         o.time_unit = benchmark::kMicrosecond;
-       else if (v == "ms")
-         o.time_unit = benchmark::kMillisecond;
-       else if (v == "s")
-         o.time_unit = benchmark::kSecond;
-       else
-         return "is not a time unit: use ns, us, ms or s";
-       return {};
+     [](const std::string& v, Options& o) {
+       return Choice(v,
+                     {{"ns", benchmark::kNanosecond},
+                      {"us", benchmark::kMicrosecond},
+                      {"ms", benchmark::kMillisecond},
+                      {"s", benchmark::kSecond}},
+                     "is not a time unit: use ns, us, ms or s", o.time_unit);
      }},
     {"benchmark_list_tests", true, true,
      [](const std::string& v, Options& o) { return Bool(v, o.list_tests); }},
