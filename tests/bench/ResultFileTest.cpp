@@ -173,6 +173,23 @@ TEST_F(ResultFileTest, AFifoOrAPipeIsWrittenAsItIs) {
   EXPECT_EQ(Files(), 1u);
 }
 
+// /dev/stdout, or /dev/fd/3 from the shell's 3>>log, names an open file: it is written there,
+// appended as the shell opened it, not replaced by a new file at the path.
+TEST_F(ResultFileTest, ADescriptorsPathIsWrittenThroughTheDescriptor) {
+  const fs::path log = folder / "log";
+  const int descriptor = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  ASSERT_GE(descriptor, 0);
+  ASSERT_EQ(write(descriptor, "first\n", 6), 6);
+  {
+    ResultFile file("/dev/fd/" + std::to_string(descriptor));
+    EXPECT_EQ(file.TemporaryPath(), "");
+    file.Commit("second\n");
+  }
+  close(descriptor);
+  EXPECT_EQ(Read(log), "first\nsecond\n");
+  EXPECT_EQ(Files(), 1u);
+}
+
 TEST_F(ResultFileTest, SaysWhyAFileCannotBeWritten) {
   const fs::path locked = folder / "locked";
   fs::create_directories(locked);
