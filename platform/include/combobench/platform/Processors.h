@@ -7,4 +7,7 @@ namespace combobench {
 // At least 1.
 int UsableProcessors();
 
+// The logical processors online in the machine, whatever this process's affinity. At least 1.
+int LogicalProcessors();
+
 }  // namespace combobench

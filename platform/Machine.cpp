@@ -1,0 +1,15 @@
+#include "combobench/platform/Machine.h"
+
+#include "combobench/platform/Processors.h"
+
+namespace combobench {
+
+Machine ReadMachine() {
+  return {.cpu_model = CpuModel(),
+          .logical_processors = LogicalProcessors(),
+          .usable_processors = UsableProcessors(),
+          .caches = Caches(),
+          .operating_system = OperatingSystem()};
+}
+
+}  // namespace combobench

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdio>
+
+namespace combobench {
+
+// Whether `stream` writes to a terminal (on Windows, a console) rather than to a file, a pipe or a
+// device such as /dev/null or NUL.
+bool IsTerminal(std::FILE* stream);
+
+// Whether `stream` is a terminal that obeys the ANSI escapes of a progress line ("\r\033[K"):
+// any terminal on Linux; on Windows a console whose processing of them this call turns on, which
+// fails on systems before Windows 10.
+bool EnableTerminalEscapes(std::FILE* stream);
+
+}  // namespace combobench
