@@ -47,7 +47,6 @@ std::vector<Cache> CachesFromSysfs(const std::filesystem::path& directory) {
   std::vector<Cache> caches;
   std::error_code error;
   for (const auto& index : std::filesystem::directory_iterator(directory, error)) {
-    if (!index.path().filename().string().starts_with("index")) continue;
     const std::string type = FirstLine(index.path() / "type");
     const int level = std::atoi(FirstLine(index.path() / "level").c_str());
     const std::size_t bytes = SizeBytes(FirstLine(index.path() / "size"));
