@@ -6,8 +6,9 @@ cd "$(dirname "$0")/.."
 
 source scripts/packages.sh
 scripts/install-deps.sh "${windows_packages[@]}"
-# No Mono or Gecko prompts when Wine creates its prefix on a fresh machine.
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=d"
+# No Mono or Gecko prompts when Wine creates its prefix on a fresh machine; no debugger either,
+# which would end a process whose thread other than the main one faulted with status 0.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe=d"
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 ctest --preset windows --timeout 120

@@ -6,7 +6,7 @@
 set -euo pipefail
 exe=$1
 wine=${WINE:-wine64}  # CTest gives the one the build found
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=d"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe=d"
 
 source "$(dirname "$0")/../virtual-display.sh"
 

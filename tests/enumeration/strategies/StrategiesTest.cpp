@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -256,6 +257,66 @@ TEST(MaskCurve, EveryStrategyWritesTheListOfEverySize) {
   EXPECT_THROW(TripleTableMasks(wrong, 7, VectorPath::Portable), std::invalid_argument);
   EXPECT_THROW(CurveLength(57), std::invalid_argument);
   EXPECT_THROW(CurveLength(5), std::invalid_argument);
+}
+
+// Runs `work` on a thread of its own with that thread's stack pointer moved down by `shift`
+// bytes, and rethrows there what it threw.
+void OnAnotherThread(std::size_t shift, const std::function<void()>& work) {
+  std::exception_ptr failure;
+  std::thread([&] {
+    try {
+      // alloca's block is rounded to 16 bytes and kept alive by the empty asm: `work`'s frame
+      // starts `shift` bytes lower than it would.
+      void* pad = __builtin_alloca(shift);
+      asm volatile("" : : "r"(pad) : "memory");
+      work();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }).join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+// A thread's stack is aligned to 16 bytes only (Windows, Linux), so a 32- or 64-byte vector the
+// compiler keeps there with an aligned move faults at some of the four 16-byte offsets modulo 64
+// and not at others (the Windows build has the assembler make such moves unaligned). Every
+// strategy runs at each offset, on a thread other than the main one, as the suite's helper runs.
+TEST_F(StrategiesTest, EveryStrategyRunsOnAnotherThreadAtEveryStackOffset) {
+  constexpr std::size_t Shifts[] = {0, 16, 32, 48};
+  HelperThread helper;
+  for (const Strategy& strategy : Strategies()) {
+    for (VectorPath path : Paths(strategy)) {
+      std::visit(
+          [&]<class L>(void (*fill)(L&, const StrategyContext&)) {
+            auto list = std::make_unique<L>();
+            for (std::size_t shift : Shifts) {
+              Spoil(*list);
+              OnAnotherThread(shift, [&] { fill(*list, {path, helper}); });
+              EXPECT_TRUE(*list == Expected<L>())
+                  << strategy.name << " " << Name(path) << ", shifted " << shift;
+            }
+          },
+          strategy.fill);
+    }
+  }
+  // The cost curve's strategies, on a short list.
+  constexpr int n = 16;
+  const std::vector<std::uint64_t> expected = AscendingMasks(n);
+  std::vector<std::uint64_t> list(expected.size());
+  const auto check = [&](const std::string& name, const std::function<void()>& fill) {
+    for (std::size_t shift : Shifts) {
+      std::fill(list.begin(), list.end(), 0xEEEEEEEEEEEEEEEEu);
+      OnAnotherThread(shift, fill);
+      EXPECT_TRUE(list == expected) << name << ", shifted " << shift;
+    }
+  };
+  for (VectorPath path : SupportedPaths()) {
+    check(std::string("gosper ") + Name(path), [&] { GosperMasks(list, n, path); });
+    check(std::string("pairs ") + Name(path), [&] { PairTableMasks(list, n, path); });
+    check(std::string("triples ") + Name(path), [&] { TripleTableMasks(list, n, path); });
+  }
+  if (Supported(VectorPath::Avx512))
+    check("streaming", [&] { TripleTableMasksStreaming(list, n); });
 }
 
 // The yardstick: zeros over exactly its bytes on every path, whatever their count and alignment.
