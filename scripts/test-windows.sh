@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, cross-builds combobench.exe and the Windows tests with mingw-w64, and
-# runs them under Wine: the unit tests headless, the real program on a private Xvfb display.
+# Installs what is missing (Google Benchmark for Windows included, built once from Debian's
+# source package), cross-builds combobench.exe and the Windows tests with mingw-w64, and runs them
+# under Wine: the unit tests headless, the real program on a private Xvfb display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/packages.sh
 scripts/install-deps.sh "${windows_packages[@]}"
+scripts/windows-benchmark.sh
 # No Mono or Gecko prompts when Wine creates its prefix on a fresh machine; no debugger either,
 # which would end a process whose thread other than the main one faulted with status 0.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe=d"

@@ -7,13 +7,13 @@ cd "$(dirname "$0")/.."
 
 # The version the Linux build uses (Debian 12's libbenchmark-dev): both builds time alike.
 version=1.7.1
-deps=$PWD/build/deps
+deps=build/deps
 prefix=$deps/benchmark-$version-windows-x64
 # What the build came from; written last, so that a build cut short leaves none.
 origin=$prefix/ORIGIN
 
 if [[ -f $origin ]]; then
-  echo "Google Benchmark $version for Windows: $(cat "$origin"), in ${prefix#$PWD/}"
+  echo "Google Benchmark $version for Windows: $(cat "$origin"), in $prefix"
   exit 0
 fi
 
@@ -27,6 +27,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 # Source entries beside the binary ones, for the same archives: Debian's images list only the
 # latter, in deb822 form (debian.sources) or, on older installs, as one-line entries.
+# shellcheck disable=SC2016  # apt's own $(...) fields
 if ! apt-get indextargets --no-release-info --format '$(IDENTIFIER)' | grep -qx Sources; then
   deb822=/etc/apt/sources.list.d/debian.sources
   if [[ -f $deb822 ]] && grep -qE '^Types:[[:space:]]*deb[[:space:]]*$' "$deb822"; then
@@ -49,7 +50,7 @@ fi
 offered=$(apt-cache showsrc benchmark | sed -n 's/^Version: //p' | sort -u)
 debian_version=$(grep -m1 -E "^([0-9]+:)?${version//./\\.}-" <<<"$offered" || true)
 if [[ -z $debian_version ]]; then
-  echo "Debian offers Google Benchmark $(echo $offered), not the $version this build is pinned to." >&2
+  echo "Debian offers Google Benchmark ${offered//$'\n'/, }, not the $version this build is pinned to." >&2
   exit 1
 fi
 
@@ -60,14 +61,14 @@ echo "Fetching Debian's source package benchmark $debian_version (apt-get source
   { cat "$deps/src/fetch.log" >&2; exit 1; }
 source_dir=$deps/src/benchmark-$version
 [[ -f $source_dir/CMakeLists.txt ]] ||
-  { echo "Debian's source package benchmark $debian_version did not unpack to ${source_dir#$PWD/}." >&2; exit 1; }
+  { echo "Debian's source package benchmark $debian_version did not unpack to $source_dir." >&2; exit 1; }
 
 echo "Building Google Benchmark $version for Windows x64 (static, without its tests)" >&2
 # GIT_VERSION as Debian's rules give it; the two features are in mingw-w64's libstdc++, and
 # their checks, when cross-compiling, would only compile them and warn.
 cmake -S "$source_dir" -B "$deps/build" -G Ninja --log-level=WARNING \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DGIT_VERSION=$version \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PWD/$prefix" -DGIT_VERSION=$version \
   -DBUILD_SHARED_LIBS=OFF \
   -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
   -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_LTO=OFF -DBENCHMARK_INSTALL_DOCS=OFF \
@@ -76,4 +77,4 @@ cmake --build "$deps/build"
 cmake --install "$deps/build" >/dev/null
 echo "Debian's source package benchmark $debian_version" >"$origin"
 rm -rf "$deps/build"
-echo "Google Benchmark $version for Windows: $(cat "$origin"), in ${prefix#$PWD/}"
+echo "Google Benchmark $version for Windows: $(cat "$origin"), in $prefix"
