@@ -10,7 +10,7 @@ set(rules
   "enumeration|enumeration"
   "common|common"
   "platform/ui|ui,platform"
-  "platform|platform"
+  "platform|platform,common"
   "timedrun|timedrun,platform"
   "app|app,timedrun,enumeration,platform,ui"
   "bench|bench,enumeration,strategies,common,platform"

@@ -1,4 +1,4 @@
-#include "combobench/platform/Processors.h"
+#include "combobench/common/Processors.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace combobench {
+
+// Threads kept alive between jobs beside the calling thread, so that a parallel pass pays for a
+// hand-off rather than for creating threads.
+class ThreadTeam {
+ public:
+  // How long either side spins, watching for the other, before it sleeps: long enough to span
+  // the gap between back-to-back passes, short enough that an idle program soon stops burning a
+  // CPU.
+  static constexpr std::chrono::microseconds DefaultSpin{50};
+
+  // A team of `threads` (the caller and threads - 1 kept ones). `spin` should be zero where the
+  // team has more threads than the process has processors to run on (UsableProcessors): there a
+  // spinning thread only keeps another from the processor it waits for. Throws
+  // std::invalid_argument unless 1 <= threads <= MaxThreads.
+  explicit ThreadTeam(int threads, std::chrono::nanoseconds spin = DefaultSpin);
+  // Stops and joins the kept threads.
+  ~ThreadTeam();
+  ThreadTeam(const ThreadTeam&) = delete;
+  ThreadTeam& operator=(const ThreadTeam&) = delete;
+
+  static constexpr int MaxThreads = 1024;
+
+  // The caller and the kept threads.
+  int Threads() const { return static_cast<int>(workers_.size()) + 1; }
+
+  // Runs job(0) on the calling thread and job(i) on kept thread i, for i from 1 to parts - 1,
+  // and returns once all have finished, also when some throw: `job` is never used after Run has
+  // left. Rethrows on the calling thread what the lowest part that threw threw. Throws
+  // std::invalid_argument, running nothing, unless 1 <= parts <= Threads(). One caller at a time.
+  void Run(int parts, const std::function<void(int part)>& job);
+
+ private:
+  void Loop(int part);
+  // Tells the kept threads to end and joins them.
+  void Stop();
+  // Spins until `spun` holds or the spin time is over; then takes the mutex and, if `spun` was
+  // not seen, sleeps until `waited` holds. Returns the held lock.
+  template <class Spun, class Waited>
+  std::unique_lock<std::mutex> Await(std::condition_variable& changed, Spun spun, Waited waited);
+
+  const std::chrono::nanoseconds spin_;
+  // A hand-off is watched by spinning on these first; a side that gives up sleeps on the
+  // condition variable, and the other side wakes it under the mutex, so no wake-up is lost. A
+  // mutex and condition variable rather than atomic wait/notify for the sleep: GCC 12's atomic
+  // wait loses wake-ups where it has no futex (seen with mingw-w64 under Wine).
+  std::atomic<std::uint64_t> started_ = 0;  // the number of the latest job
+  std::atomic<int> running_ = 0;            // kept threads still on the latest job
+  std::mutex mutex_;
+  std::condition_variable started_cv_;   // the kept threads sleep on it
+  std::condition_variable finished_cv_;  // the caller sleeps on it
+  // Set before started_ moves, read after.
+  const std::function<void(int)>* job_ = nullptr;
+  int parts_ = 0;
+  std::vector<std::exception_ptr> failures_;  // per part, what the latest job threw
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;  // last: they start once everything above exists
+};
+
+}  // namespace combobench
