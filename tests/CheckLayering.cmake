@@ -9,12 +9,13 @@ set(rules
   "enumeration/strategies|enumeration,common,strategies"
   "enumeration|enumeration"
   "common|common"
+  "combinations|combinations,common"
   "platform/ui|ui,platform"
   "platform|platform,common"
   "timedrun|timedrun,platform"
   "app|app,timedrun,enumeration,platform,ui"
   "bench|bench,enumeration,strategies,common,platform"
-  "tests|app,bench,common,enumeration,platform,strategies,timedrun,ui")
+  "tests|app,bench,combinations,common,enumeration,platform,strategies,timedrun,ui")
 # Toolkits and system interfaces, and the only folders that may include them.
 set(toolkits
   "<Q[A-Za-z]*>@platform/ui/qt/,tests/app/"

@@ -1,0 +1,116 @@
+#pragma once
+
+// The tables of the mask writer and its writers of one run. Under a fixed choice of the highest
+// bits, the lowest of which is b, the Low lowest bits run through the first C(b, Low) entries
+// of the table of Low-bit masks in ascending order, so each entry is "table entry OR prefix".
+// A run's writer gets `count` entries to write at `out`, and `limit`, the end of what the call
+// may write: inside it a store may spill into the next run, which overwrites it; none passes
+// it.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "Ranking.h"
+#include "VectorTarget.h"
+
+namespace combobench::combinations::detail {
+
+// Every Low-bit mask below bit `Bits` in ascending order, as `Entry`: those below bit b are the
+// first C(b, Low). Zeros follow, which a vector load past the last entry reads.
+template <int Low, class Entry, int Bits>
+alignas(64) inline constexpr auto MakeTable = [] {
+  std::array<Entry, Binomial(Bits, Low) + 8> table{};
+  std::size_t at = 0;
+  const auto bit = [](int x) { return Entry{1} << x; };
+  for (int top = Low - 1; top < Bits; ++top) {
+    if constexpr (Low == 1) {
+      table[at++] = bit(top);
+    } else {
+      for (int mid = Low - 2; mid < top; ++mid) {
+        if constexpr (Low == 2) {
+          table[at++] = bit(top) | bit(mid);
+        } else {
+          for (int low = 0; low < mid; ++low) table[at++] = bit(top) | bit(mid) | bit(low);
+        }
+      }
+    }
+  }
+  return table;
+}();
+
+template <int Low>
+inline constexpr const auto& Table = MakeTable<Low, std::uint64_t, Space::MaxN>;
+// The three-bit entries below bit 32 at half the width: runs below bit 32 read these, so that
+// the table leaves more of the L1 cache to the list going out (16 KB in place of 32 KB for the
+// six-of-33 list). The one- and two-bit tables are small enough at full width.
+inline constexpr int NarrowBits = 32;
+inline constexpr const auto& NarrowTable = MakeTable<3, std::uint32_t, NarrowBits>;
+
+template <class Entry>
+inline void WritePortable(Mask* out, Mask prefix, std::size_t count, const Mask*,
+                          const Entry* table) {
+  for (std::size_t i = 0; i < count; ++i) out[i] = prefix | table[i];
+}
+
+#if COMBOBENCH_HAS_X86_VECTORS
+// Eight (AVX-512) or four (AVX2) entries from `at`, widened to 64 bits.
+COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE __m512i Load8(const std::uint64_t* at) {
+  return _mm512_loadu_si512(at);
+}
+COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE __m512i Load8(const std::uint32_t* at) {
+  // Zero-masked with every lane kept: the same instruction, without the undefined source lanes
+  // that GCC 12's unmasked form passes and then warns about.
+  return _mm512_maskz_cvtepu32_epi64(0xFF,
+                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
+}
+COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE __m256i Load4(const std::uint64_t* at) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE __m256i Load4(const std::uint32_t* at) {
+  return _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+}
+
+template <class Entry>
+COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE void WriteAvx2(Mask* out, Mask prefix,
+                                                              std::size_t count, const Mask* limit,
+                                                              const Entry* table) {
+  const __m256i high = _mm256_set1_epi64x(static_cast<long long>(prefix));
+  const auto store = [&](std::size_t i) COMBOBENCH_TARGET_AVX2 {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                        _mm256_or_si256(high, Load4(table + i)));
+  };
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) store(i);
+  if (i == count) return;
+  // The run's tail: a whole block where it may spill into the next run, one by one at the end
+  // of what the call writes.
+  if (out + i + 4 <= limit) {
+    store(i);
+  } else {
+    for (; i < count; ++i) out[i] = prefix | table[i];
+  }
+}
+
+template <class Entry>
+COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512(Mask* out, Mask prefix,
+                                                                  std::size_t count,
+                                                                  const Mask* limit,
+                                                                  const Entry* table) {
+  const __m512i high = _mm512_set1_epi64(static_cast<long long>(prefix));
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8)
+    _mm512_storeu_si512(out + i, _mm512_or_si512(high, Load8(table + i)));
+  if (i == count) return;
+  // The run's tail: a whole block where it may spill into the next run, a masked store of
+  // exactly the rest at the end of what the call writes.
+  const __m512i last = _mm512_or_si512(high, Load8(table + i));
+  if (out + i + 8 <= limit) {
+    _mm512_storeu_si512(out + i, last);
+  } else {
+    _mm512_mask_storeu_epi64(out + i, static_cast<__mmask8>((1u << (count - i)) - 1), last);
+  }
+}
+#endif
+
+}  // namespace combobench::combinations::detail

@@ -1,0 +1,71 @@
+#pragma once
+
+// Binomial coefficients and the two orders' ranks, unchecked: Space checks its arguments, and the
+// writers only ask for what lies in their space.
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <span>
+
+#include "combobench/combinations/Space.h"
+
+namespace combobench::combinations::detail {
+
+// C(n, k) for 0 <= k, n <= 64, by Pascal's rule: sums only, so no intermediate overflows (the
+// largest, C(64, 32), fits in 64 bits).
+inline constexpr auto Binomials = [] {
+  std::array<std::array<std::uint64_t, Space::MaxN + 1>, Space::MaxN + 1> c{};
+  for (int n = 0; n <= Space::MaxN; ++n) {
+    c[n][0] = 1;
+    for (int k = 1; k <= n; ++k) c[n][k] = c[n - 1][k - 1] + c[n - 1][k];
+  }
+  return c;
+}();
+
+// C(n, k); 0 where k < 0 or k > n.
+constexpr std::uint64_t Binomial(int n, int k) {
+  return k < 0 || k > n ? 0 : Binomials[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)];
+}
+
+// The rank of `mask` among the masks of as many bits in ascending numeric order: the sum of
+// C(bit, j) over its bits, the j-th lowest counted from 1.
+inline Rank AscendingRank(Mask mask) {
+  Rank rank = 0;
+  for (int j = 1; mask != 0; ++j, mask &= mask - 1) rank += Binomial(std::countr_zero(mask), j);
+  return rank;
+}
+
+// The mask of k bits below bit n at `rank` in ascending numeric order: each bit from the top is
+// the highest whose count of masks below it still fits in what is left of the rank.
+inline Mask AscendingMask(int n, int k, Rank rank) {
+  Mask mask = 0;
+  int bit = n;
+  for (int j = k; j > 0; --j) {
+    if (rank == 0) return mask | ~Mask{0} >> (64 - j);  // the rest are the lowest bits
+    do --bit;
+    while (Binomial(bit, j) > rank);
+    rank -= Binomial(bit, j);
+    mask |= Mask{1} << bit;
+  }
+  return mask;
+}
+
+// Lexicographic order of the k-tuples of 1..n is the ascending order of the masks with bit
+// n - a for each number a, read backwards: the smallest number a is the highest bit.
+
+// The tuple at `rank` in lexicographic order, into `tuple` (k numbers).
+inline void LexTuple(int n, int k, Rank rank, Number* tuple) {
+  Mask mask = AscendingMask(n, k, Binomial(n, k) - 1 - rank);
+  for (int i = k - 1; i >= 0; --i, mask &= mask - 1)
+    tuple[i] = static_cast<Number>(n - std::countr_zero(mask));
+}
+
+// The rank of the ascending tuple of k numbers from 1..n in lexicographic order.
+inline Rank LexRank(int n, int k, const Number* tuple) {
+  Rank reversed = 0;
+  for (int i = 0; i < k; ++i) reversed += Binomial(n - tuple[i], k - i);
+  return Binomial(n, k) - 1 - reversed;
+}
+
+}  // namespace combobench::combinations::detail

@@ -1,0 +1,87 @@
+#include "combobench/combinations/Space.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "Ranking.h"
+
+namespace combobench::combinations {
+namespace {
+
+// "k of n", as the messages name a space.
+std::string Name(const Space& space) {
+  return std::to_string(space.K()) + " of " + std::to_string(space.N());
+}
+
+std::string Hex(Mask mask) {
+  char text[19];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(mask));
+  return text;
+}
+
+void CheckRank(const Space& space, Rank rank) {
+  if (rank >= space.Count())
+    throw std::out_of_range("rank " + std::to_string(rank) + " is outside the " +
+                            std::to_string(space.Count()) + " combinations of " + Name(space));
+}
+
+// The message names the size alone where it is wrong, so that it stays short.
+void CheckTupleSize(const Space& space, std::size_t size) {
+  if (size != static_cast<std::size_t>(space.K()))
+    throw std::invalid_argument("a tuple of " + Name(space) + " needs " +
+                                std::to_string(space.K()) + " numbers, not " +
+                                std::to_string(size));
+}
+
+}  // namespace
+
+Space::Space(int n, int k) : n_(n), k_(k), count_(0) {
+  if (k < 1 || n < k || n > MaxN)
+    throw std::invalid_argument("a space of combinations needs 1 <= k <= n <= 64, not k = " +
+                                std::to_string(k) + ", n = " + std::to_string(n));
+  count_ = detail::Binomial(n, k);
+}
+
+Mask Space::MaskAt(Rank rank) const {
+  CheckRank(*this, rank);
+  return detail::AscendingMask(n_, k_, rank);
+}
+
+Rank Space::RankOfMask(Mask mask) const {
+  const bool inside = n_ == 64 || mask >> n_ == 0;
+  if (!inside || std::popcount(mask) != k_)
+    throw std::invalid_argument("mask " + Hex(mask) + " is not " + Name(*this) + " numbers");
+  return detail::AscendingRank(mask);
+}
+
+void Space::TupleAt(Rank rank, std::span<Number> tuple) const {
+  CheckRank(*this, rank);
+  CheckTupleSize(*this, tuple.size());
+  detail::LexTuple(n_, k_, rank, tuple.data());
+}
+
+Rank Space::RankOfTuple(std::span<const Number> tuple) const {
+  CheckTupleSize(*this, tuple.size());
+  bool ascending = true;
+  for (std::size_t i = 0; ascending && i < tuple.size(); ++i)
+    ascending = tuple[i] >= (i == 0 ? 1 : tuple[i - 1] + 1) && tuple[i] <= n_;
+  if (!ascending) {
+    std::string numbers;
+    for (Number number : tuple) numbers += (numbers.empty() ? "" : ", ") + std::to_string(number);
+    throw std::invalid_argument("(" + numbers + ") is not " + std::to_string(k_) +
+                                " strictly ascending numbers from 1 to " + std::to_string(n_));
+  }
+  return detail::LexRank(n_, k_, tuple.data());
+}
+
+void Space::CheckRange(Range range) const {
+  if (range.first > count_ || range.count > count_ - range.first)
+    throw std::out_of_range("the " + std::to_string(range.count) + " ranks from " +
+                            std::to_string(range.first) + " run past the " +
+                            std::to_string(count_) + " combinations of " + Name(*this));
+}
+
+}  // namespace combobench::combinations

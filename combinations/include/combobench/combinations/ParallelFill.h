@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <span>
+
+#include "combobench/combinations/Space.h"
+
+namespace combobench {
+class ThreadTeam;
+}
+
+namespace combobench::combinations {
+
+// Fills ranges as FillMasks and FillTuples do, on several threads kept between calls.
+class ParallelFiller {
+ public:
+  // As many threads as the processors the process may use (its affinity mask, not the machine).
+  ParallelFiller();
+  // `threads` threads: the caller and threads - 1 kept ones; more threads than processors are
+  // correct, only slower. Throws std::invalid_argument unless 1 <= threads <= 1024.
+  explicit ParallelFiller(int threads);
+  // Stops and joins the kept threads.
+  ~ParallelFiller();
+  ParallelFiller(ParallelFiller&&) noexcept;
+  ParallelFiller& operator=(ParallelFiller&&) noexcept;
+
+  int Threads() const;
+
+  // What FillMasks writes, with the same checks and errors, the range split by rank into one part
+  // per thread (fewer for a short range) that take about equal time. Returns once every part is
+  // written; rethrows on the caller what a thread threw. One call at a time.
+  void FillMasks(const Space& space, Range range, std::span<Mask> out);
+  // What FillTuples writes, split as FillMasks splits.
+  void FillTuples(const Space& space, Range range, std::span<Number> out);
+
+ private:
+  std::unique_ptr<ThreadTeam> team_;
+};
+
+}  // namespace combobench::combinations

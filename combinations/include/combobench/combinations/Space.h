@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace combobench::combinations {
+
+// A combination's place in the order of its space, from 0.
+using Rank = std::uint64_t;
+// A combination as a mask: bit i is set where the number i + 1 is chosen.
+using Mask = std::uint64_t;
+// One number of a combination as a tuple: 1 to n, one byte.
+using Number = std::uint8_t;
+
+// The ranks from `first` up to, not including, `first + count`.
+struct Range {
+  Rank first = 0;
+  Rank count = 0;
+};
+
+// Every way of choosing k of the numbers 1 to n, for 1 <= k <= n <= 64, in two orders that both
+// start with {1, .., k}: masks in ascending numeric order, tuples (k ascending numbers) in
+// lexicographic order. Small and copyable; every call is safe from any number of threads.
+class Space {
+ public:
+  static constexpr int MaxN = 64;
+
+  // Throws std::invalid_argument unless 1 <= k <= n <= 64. Constant time.
+  Space(int n, int k);
+
+  int N() const { return n_; }
+  int K() const { return k_; }
+  // C(n, k), exact: at most C(64, 32) = 1,832,624,140,942,590,534. Constant time.
+  Rank Count() const { return count_; }
+  // Every rank, {0, Count()}.
+  Range All() const { return {0, count_}; }
+
+  // The mask at `rank` in ascending order. Throws std::out_of_range unless rank < Count().
+  // O(n).
+  Mask MaskAt(Rank rank) const;
+  // The rank of `mask` in ascending order. Throws std::invalid_argument unless it has exactly k
+  // bits, all below bit n. O(k).
+  Rank RankOfMask(Mask mask) const;
+
+  // Writes the tuple at `rank` in lexicographic order into `tuple`. Throws, writing nothing,
+  // std::out_of_range unless rank < Count() and std::invalid_argument unless tuple.size() == k.
+  // O(n).
+  void TupleAt(Rank rank, std::span<Number> tuple) const;
+  // The rank of `tuple` in lexicographic order. Throws std::invalid_argument unless it is k
+  // strictly ascending numbers from 1 to n. O(k).
+  Rank RankOfTuple(std::span<const Number> tuple) const;
+
+  // Throws std::out_of_range unless every rank of `range` is in the space: first + count <=
+  // Count(), an empty range at Count() included. Constant time.
+  void CheckRange(Range range) const;
+
+ private:
+  int n_, k_;
+  Rank count_;
+};
+
+}  // namespace combobench::combinations

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <type_traits>
+
+#include "combobench/combinations/Space.h"
+#include "combobench/combinations/detail/Writers.h"
+
+namespace combobench::combinations {
+
+// The bytes of a visit's blocks: few enough to stay in the L1 or L2 cache while the visitor
+// reads them.
+inline constexpr std::size_t VisitBlockBytes = 16 * 1024;
+
+namespace detail {
+
+// Writes `range` block by block into one buffer with `writer` (`width` elements an entry), and
+// passes each block to `visitor` until it returns false or the range is done. Returns the
+// entries passed.
+template <class Element, class Writer, class Visitor>
+Rank Visit(Writer& writer, Range range, std::size_t width, Visitor& visitor) {
+  using Result = std::invoke_result_t<Visitor&, std::span<const Element>>;
+  static_assert(std::is_void_v<Result> || std::is_convertible_v<Result, bool>,
+                "a visitor returns void, or bool where false stops the visit");
+  if (range.count == 0) return 0;
+  const std::size_t block = std::max<std::size_t>(1, VisitBlockBytes / (sizeof(Element) * width));
+  // A cache line's worth more, so that the blocks start on one.
+  constexpr std::size_t Line = 64 / sizeof(Element);
+  const auto buffer = std::make_unique_for_overwrite<Element[]>(block * width + Line);
+  const auto misaligned = reinterpret_cast<std::uintptr_t>(buffer.get()) % 64 / sizeof(Element);
+  Element* const start = buffer.get() + (Line - misaligned) % Line;
+  writer.Seek(range.first);
+  Rank passed = 0;
+  while (passed < range.count) {
+    const auto entries = static_cast<std::size_t>(std::min<Rank>(block, range.count - passed));
+    const std::span<Element> out(start, entries * width);
+    writer.Write(out);
+    passed += entries;
+    if constexpr (std::is_void_v<Result>) {
+      std::invoke(visitor, std::span<const Element>(out));
+    } else if (!std::invoke(visitor, std::span<const Element>(out))) {
+      break;
+    }
+  }
+  return passed;
+}
+
+}  // namespace detail
+
+// Passes the masks of ranks [range.first, range.first + range.count) of `space` in ascending
+// order to `visitor` in consecutive blocks of up to VisitBlockBytes / 8 masks, as a
+// std::span<const Mask> over a buffer that holds them during that call only. `visitor` returns
+// void, or bool where false stops the visit after that block. Returns the number of masks
+// passed. Throws std::out_of_range, calling nothing, unless the range lies in the space;
+// what `visitor` throws passes through. O(count + n) besides the visitor, at about the speed
+// of writing the block; one allocation of the block.
+template <class Visitor>
+Rank VisitMasks(const Space& space, Range range, Visitor&& visitor) {
+  space.CheckRange(range);
+  detail::MaskWriter writer(space, detail::FastestPath());
+  return detail::Visit<Mask>(writer, range, 1, visitor);
+}
+
+// Passes the tuples of the range in lexicographic order as VisitMasks passes masks: blocks of
+// up to VisitBlockBytes / k tuples as a std::span<const Number> of k bytes each, back to back.
+// O(count * k + n) besides the visitor, plus the table FillTuples builds.
+template <class Visitor>
+Rank VisitTuples(const Space& space, Range range, Visitor&& visitor) {
+  space.CheckRange(range);
+  detail::TupleWriter writer(space, detail::FastestPath());
+  return detail::Visit<Number>(writer, range, static_cast<std::size_t>(space.K()), visitor);
+}
+
+}  // namespace combobench::combinations

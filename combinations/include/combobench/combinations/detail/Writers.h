@@ -1,0 +1,81 @@
+#pragma once
+
+// The writers behind fill, parallel fill and visit. Not part of the library's surface: their
+// arguments are not checked, and they may change.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "combobench/combinations/Space.h"
+#include "combobench/common/VectorPath.h"
+
+namespace combobench::combinations::detail {
+
+// The widest path the processor runs, found once.
+VectorPath FastestPath();
+
+// Writes the masks of one space in ascending order from a given rank on. The lowest min(k, 3)
+// bits of each mask come from a table of the masks of that many bits in ascending order; the
+// other, highest, bits stay the same through a run of the table's first entries.
+class MaskWriter {
+ public:
+  // At rank 0. Throws std::invalid_argument where the processor cannot run `path`.
+  MaskWriter(const Space& space, VectorPath path);
+
+  // Moves to `rank`, below the space's count.
+  void Seek(Rank rank);
+  // Writes the next out.size() masks, which the space must hold, and moves past them. Stores
+  // nothing outside `out`.
+  void Write(std::span<Mask> out);
+
+  // The index of the run that holds `rank`, or the number of runs at the space's count: what a
+  // split by time counts beside the entries.
+  Rank RunIndex(Rank rank) const;
+
+ private:
+  int n_, k_;
+  int low_;  // the bits from the table
+  VectorPath path_;
+  Mask prefix_ = 0;  // the high bits of the run being written
+  Rank offset_ = 0;  // the next mask's place in that run
+};
+
+// The table of a space's tuple tails; private to the writers.
+class TupleTails;
+
+// Writes the tuples of one space in lexicographic order from a given rank on. The last min(k, 3)
+// numbers of each record come from a table of records with the prefix bytes zero, in
+// lexicographic order; the first k - 3 numbers stay the same through a run of that table, and
+// are ORed in from a pattern of the prefix repeated with a period of k bytes.
+class TupleWriter {
+ public:
+  // At rank 0; builds the space's table or shares one built before. Throws
+  // std::invalid_argument where the processor cannot run `path`.
+  TupleWriter(const Space& space, VectorPath path);
+
+  void Seek(Rank rank);
+  // Writes the next out.size() / k tuples, which the space must hold, and moves past them;
+  // out.size() is a multiple of k. Stores nothing outside `out`.
+  void Write(std::span<Number> out);
+
+  Rank RunIndex(Rank rank) const;
+
+ private:
+  // Sets the pattern's bytes for prefix numbers `from` on.
+  void Pattern(int from);
+
+  int n_, k_;
+  int high_;  // the numbers of the prefix: k - 3, or 0
+  VectorPath path_;
+  std::shared_ptr<const TupleTails> tails_;
+  Rank offset_ = 0;  // the next record's place in its run
+  std::array<Number, Space::MaxN> prefix_{};
+  // The prefix bytes for every record byte, from one record's start to 64 bytes past the next:
+  // a vector's worth from any place in a record.
+  alignas(64) std::array<Number, 2 * Space::MaxN> pattern_{};
+};
+
+}  // namespace combobench::combinations::detail

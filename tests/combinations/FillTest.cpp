@@ -1,0 +1,166 @@
+#include "combobench/combinations/Fill.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Guarded.h"
+#include "Reference.h"
+#include "combobench/combinations/detail/Writers.h"
+#include "combobench/common/VectorPath.h"
+
+namespace combobench::combinations {
+namespace {
+
+using testing::Cases;
+using testing::Guarded;
+
+void FillMasksOn(VectorPath path, const Space& space, Range range, std::span<Mask> out) {
+  detail::MaskWriter writer(space, path);
+  writer.Seek(range.first);
+  writer.Write(out);
+}
+
+void FillTuplesOn(VectorPath path, const Space& space, Range range, std::span<Number> out) {
+  detail::TupleWriter writer(space, path);
+  writer.Seek(range.first);
+  writer.Write(out);
+}
+
+// Whether every record of `bytes` is k strictly ascending numbers from 1 to n.
+::testing::AssertionResult Ascending(std::span<const Number> bytes, int n, int k) {
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    const std::size_t place = at % static_cast<std::size_t>(k);
+    const int low = place == 0 ? 1 : bytes[at - 1] + 1;
+    if (bytes[at] < low || bytes[at] > n)
+      return ::testing::AssertionFailure() << "record " << at / static_cast<std::size_t>(k)
+                                           << " is not ascending within 1.." << n;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(Fill, WholeListsOnEveryPathAreTheReference) {
+  for (const auto& c : Cases) {
+    const Space space(c.n, c.k);
+    if (space.Count() > testing::WholeListLimit) continue;
+    const std::vector<Mask> masks = testing::ReferenceMasks(c, 0, space.Count());
+    const std::vector<Number> tuples = testing::ReferenceTuples(c, 0, space.Count());
+    Guarded<Mask> mask_list(masks.size());
+    Guarded<Number> tuple_list(tuples.size());
+    for (VectorPath path : SupportedPaths()) {
+      SCOPED_TRACE(c.Name() + " on " + Name(path));
+      FillMasksOn(path, space, space.All(), mask_list.Span());
+      EXPECT_TRUE(mask_list.Holds(masks));
+      mask_list.Spoil();
+      FillTuplesOn(path, space, space.All(), tuple_list.Span());
+      EXPECT_TRUE(tuple_list.Holds(tuples));
+      EXPECT_TRUE(Ascending(tuple_list.Span(), c.n, c.k));
+      tuple_list.Spoil();
+    }
+    FillMasks(space, space.All(), mask_list.Span());
+    EXPECT_TRUE(mask_list.Holds(masks)) << c.Name();
+    FillTuples(space, space.All(), tuple_list.Span());
+    EXPECT_TRUE(tuple_list.Holds(tuples)) << c.Name();
+  }
+}
+
+// Ranges that start anywhere, inside a run of the table or at its edge, and end anywhere, long
+// and short, at every alignment of the caller's span: exactly the reference's slice, and nothing
+// written around it.
+TEST(Fill, RangesAtRandomStartsAreTheReferenceSlice) {
+  const Rank lengths[] = {1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 31, 63, 64, 65, 200, 1000, 5000};
+  for (const auto& c : Cases) {
+    const Space space(c.n, c.k);
+    auto random = testing::Random(c);
+    std::vector<Range> ranges = {space.All()};
+    if (space.Count() > 6000) ranges = {{0, 5000}, {space.Count() - 5000, 5000}};
+    for (Rank length : lengths) {
+      if (length > space.Count()) continue;
+      ranges.push_back({random() % (space.Count() - length + 1), length});
+      ranges.push_back({space.Count() - length, length});
+    }
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+      const Range range = ranges[i];
+      const std::vector<Mask> masks = testing::ReferenceMasks(c, range.first, range.count);
+      const std::vector<Number> tuples = testing::ReferenceTuples(c, range.first, range.count);
+      Guarded<Mask> mask_slice(masks.size(), 16 + i % 8);
+      Guarded<Number> tuple_slice(tuples.size(), 64 + i % 64);
+      for (VectorPath path : SupportedPaths()) {
+        SCOPED_TRACE(c.Name() + " on " + Name(path) + ", " + std::to_string(range.count) +
+                     " from rank " + std::to_string(range.first));
+        FillMasksOn(path, space, range, mask_slice.Span());
+        ASSERT_TRUE(mask_slice.Holds(masks));
+        mask_slice.Spoil();
+        FillTuplesOn(path, space, range, tuple_slice.Span());
+        ASSERT_TRUE(tuple_slice.Holds(tuples));
+        ASSERT_TRUE(Ascending(tuple_slice.Span(), c.n, c.k));
+        tuple_slice.Spoil();
+      }
+    }
+  }
+}
+
+TEST(Fill, AnEmptyRangeWritesNothingAnywhereInTheSpace) {
+  const Space space(33, 6);
+  std::vector<Mask> none;
+  for (Rank first : {Rank{0}, Rank{1000}, space.Count()}) {
+    EXPECT_NO_THROW(FillMasks(space, {first, 0}, none));
+    EXPECT_NO_THROW(FillTuples(space, {first, 0}, {}));
+  }
+}
+
+// Each kind of bad input, refused before anything is written.
+TEST(Fill, BadInputIsRefusedWithNothingWritten) {
+  const Space space(10, 4);  // 210 combinations
+  const struct {
+    const char* name;
+    Range range;
+    std::size_t masks, tuple_bytes;
+    bool out_of_range;
+  } cases[] = {
+      {"a span one short", {10, 20}, 19, 79, false},
+      {"a span one long", {10, 20}, 21, 84, false},
+      {"a tuple span not whole records (and a mask span too short)", {10, 20}, 0, 81, false},
+      {"a range past the end", {200, 11}, 11, 44, true},
+      {"a range starting past the end", {211, 0}, 0, 0, true},
+      {"a count that wraps around", {5, std::numeric_limits<Rank>::max() - 2}, 8, 32, true},
+  };
+  for (const auto& c : cases) {
+    Guarded<Mask> masks(c.masks);
+    Guarded<Number> tuples(c.tuple_bytes);
+    if (c.out_of_range) {
+      EXPECT_THROW(FillMasks(space, c.range, masks.Span()), std::out_of_range) << c.name;
+      EXPECT_THROW(FillTuples(space, c.range, tuples.Span()), std::out_of_range) << c.name;
+    } else {
+      EXPECT_THROW(FillMasks(space, c.range, masks.Span()), std::invalid_argument) << c.name;
+      EXPECT_THROW(FillTuples(space, c.range, tuples.Span()), std::invalid_argument) << c.name;
+    }
+    EXPECT_TRUE(masks.Untouched()) << c.name;
+    EXPECT_TRUE(tuples.Untouched()) << c.name;
+  }
+  std::vector<Mask> masks(3);
+  try {
+    FillMasks(space, {0, 4}, masks);
+    ADD_FAILURE() << "accepted";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_STREQ(error.what(), "a range of 4 masks needs a span of as many, not 3");
+  }
+  std::vector<Number> tuples(15);
+  try {
+    FillTuples(space, {0, 4}, tuples);
+    ADD_FAILURE() << "accepted";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_STREQ(error.what(),
+                 "a range of 4 tuples of 4 numbers needs a span of 4 bytes each, not 15 bytes");
+  }
+  const auto unsupported = static_cast<VectorPath>(99);
+  EXPECT_THROW(detail::MaskWriter(space, unsupported), std::invalid_argument);
+  EXPECT_THROW(detail::TupleWriter(space, unsupported), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace combobench::combinations

@@ -1,0 +1,153 @@
+#include "combobench/combinations/Space.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Reference.h"
+
+namespace combobench::combinations {
+namespace {
+
+using testing::Cases;
+
+std::vector<Number> Bytes(const std::vector<int>& numbers) {
+  return std::vector<Number>(numbers.begin(), numbers.end());
+}
+
+TEST(Space, CountsEveryCaseExactly) {
+  for (const auto& c : Cases)
+    EXPECT_EQ(Space(c.n, c.k).Count(), testing::Count(c.n, c.k)) << c.Name();
+  // Known values, the largest among them, whose intermediates overflow a naive product.
+  const struct {
+    int n, k;
+    Rank count;
+  } known[] = {{64, 32, 1'832'624'140'942'590'534u},
+               {64, 8, 4'426'165'368u},
+               {49, 6, 13'983'816u},
+               {52, 7, 133'784'560u},
+               {52, 5, 2'598'960u},
+               {33, 6, 1'107'568u},
+               {64, 63, 64u},
+               {64, 64, 1u}};
+  for (const auto& c : known) {
+    EXPECT_EQ(Space(c.n, c.k).Count(), c.count) << c.k << " of " << c.n;
+    EXPECT_EQ(Space(c.n, c.k).All().count, c.count);
+  }
+  // Every space there is counts C(n, k) = C(n, n - k).
+  for (int n = 1; n <= 64; ++n)
+    for (int k = 1; k < n; ++k)
+      ASSERT_EQ(Space(n, k).Count(), Space(n, n - k).Count()) << k << " of " << n;
+}
+
+TEST(Space, UnrankAgreesWithTheReferenceAndRankUndoesIt) {
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Name());
+    const Space space(c.n, c.k);
+    auto random = testing::Random(c);
+    for (Rank rank : testing::SomeRanks(space.Count(), random, 32)) {
+      const Mask mask = space.MaskAt(rank);
+      ASSERT_EQ(mask, testing::ToMask(testing::BitsAtRank(c.n, c.k, rank))) << "rank " << rank;
+      ASSERT_EQ(space.RankOfMask(mask), rank);
+      std::vector<Number> tuple(static_cast<std::size_t>(c.k));
+      space.TupleAt(rank, tuple);
+      ASSERT_EQ(tuple, Bytes(testing::TupleAtRank(c.n, c.k, rank))) << "rank " << rank;
+      ASSERT_EQ(space.RankOfTuple(tuple), rank);
+      if (rank + 1 < space.Count()) {
+        // The next rank is the next combination of the odometers.
+        std::vector<int> bits = testing::BitsAtRank(c.n, c.k, rank);
+        std::vector<int> numbers = testing::TupleAtRank(c.n, c.k, rank);
+        ASSERT_TRUE(testing::NextBits(bits, c.n) && testing::NextTuple(numbers, c.n));
+        EXPECT_EQ(space.MaskAt(rank + 1), testing::ToMask(bits));
+        space.TupleAt(rank + 1, tuple);
+        EXPECT_EQ(tuple, Bytes(numbers));
+      }
+    }
+  }
+}
+
+TEST(Space, BothOrdersStartWithOneToKAndEndWithTheTopK) {
+  for (const auto& c : Cases) {
+    const Space space(c.n, c.k);
+    const Mask low = c.k == 64 ? ~Mask{0} : (Mask{1} << c.k) - 1;
+    EXPECT_EQ(space.MaskAt(0), low) << c.Name();
+    EXPECT_EQ(space.MaskAt(space.Count() - 1), low << (c.n - c.k)) << c.Name();
+    std::vector<Number> tuple(static_cast<std::size_t>(c.k));
+    space.TupleAt(0, tuple);
+    EXPECT_EQ(tuple, Bytes(testing::FirstTuple(c.k))) << c.Name();
+    space.TupleAt(space.Count() - 1, tuple);
+    for (int i = 0; i < c.k; ++i) EXPECT_EQ(tuple[static_cast<std::size_t>(i)], c.n - c.k + 1 + i);
+  }
+}
+
+// The message, where `call` throws `Error`; empty where it does not.
+template <class Error, class Call>
+std::string Refusal(Call call) {
+  try {
+    call();
+  } catch (const Error& error) {
+    return error.what();
+  }
+  return "";
+}
+
+TEST(Space, RefusesEveryKindOfBadInputInOneSentence) {
+  EXPECT_EQ(Refusal<std::invalid_argument>([] { Space(65, 3); }),
+            "a space of combinations needs 1 <= k <= n <= 64, not k = 3, n = 65");
+  const std::pair<int, int> bad_spaces[] = {{5, 0}, {5, 6}, {0, 0}, {-1, 1}, {64, 65}, {3, -2}};
+  for (auto [n, k] : bad_spaces)
+    EXPECT_THROW(Space(n, k), std::invalid_argument) << k << " of " << n;
+
+  const Space space(6, 4);  // 15 combinations
+  EXPECT_EQ(Refusal<std::out_of_range>([&] { space.MaskAt(15); }),
+            "rank 15 is outside the 15 combinations of 4 of 6");
+  EXPECT_THROW(space.MaskAt(std::numeric_limits<Rank>::max()), std::out_of_range);
+  std::vector<Number> tuple(4, 0xEE);
+  EXPECT_THROW(space.TupleAt(15, tuple), std::out_of_range);
+  EXPECT_EQ(tuple, std::vector<Number>(4, 0xEE)) << "written before the refusal";
+  std::vector<Number> short_tuple(3, 0xEE);
+  EXPECT_EQ(Refusal<std::invalid_argument>([&] { space.TupleAt(0, short_tuple); }),
+            "a tuple of 4 of 6 needs 4 numbers, not 3");
+  EXPECT_EQ(short_tuple, std::vector<Number>(3, 0xEE));
+
+  EXPECT_EQ(Refusal<std::invalid_argument>([&] { space.RankOfMask(0x7); }),
+            "mask 0x7 is not 4 of 6 numbers");
+  for (Mask mask : {Mask{0x1F}, Mask{0x4F}, Mask{0}, ~Mask{0}, Mask{1} << 63 | 7})
+    EXPECT_THROW(space.RankOfMask(mask), std::invalid_argument) << mask;
+  EXPECT_EQ(space.RankOfMask(0x3C), 14u);  // the last, at the top of bit 5
+
+  EXPECT_EQ(Refusal<std::invalid_argument>([&] {
+              space.RankOfTuple(Bytes({1, 3, 3, 5}));
+            }),
+            "(1, 3, 3, 5) is not 4 strictly ascending numbers from 1 to 6");
+  for (const auto& bad : {std::vector<int>{0, 1, 2, 3},
+                          {1, 2, 3, 7},
+                          {4, 3, 5, 6},
+                          {1, 2, 3},
+                          {1, 2, 3, 4, 5},
+                          {1, 2, 2, 3}})
+    EXPECT_THROW(space.RankOfTuple(Bytes(bad)), std::invalid_argument) << bad.size();
+  EXPECT_EQ(Refusal<std::invalid_argument>([&] {
+              space.RankOfTuple(Bytes({1, 2}));
+            }),
+            "a tuple of 4 of 6 needs 4 numbers, not 2");
+  EXPECT_EQ(Space(64, 64).RankOfMask(~Mask{0}), 0u);
+  EXPECT_THROW(Space(64, 63).RankOfMask(~Mask{0}), std::invalid_argument);
+
+  EXPECT_NO_THROW(space.CheckRange({15, 0}));
+  EXPECT_NO_THROW(space.CheckRange({0, 15}));
+  EXPECT_EQ(Refusal<std::out_of_range>([&] {
+              space.CheckRange({10, 6});
+            }),
+            "the 6 ranks from 10 run past the 15 combinations of 4 of 6");
+  for (Range range : {Range{16, 0}, Range{0, 16}, Range{1, std::numeric_limits<Rank>::max()},
+                      Range{std::numeric_limits<Rank>::max(), 2}})
+    EXPECT_THROW(space.CheckRange(range), std::out_of_range) << range.first << "+" << range.count;
+}
+
+}  // namespace
+}  // namespace combobench::combinations
