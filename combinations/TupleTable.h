@@ -3,16 +3,21 @@
 // The table of the tuple writer and its writers of one run. Under a fixed prefix of k - 3
 // numbers whose last is c, the records' last three bytes run through the tails (d, e, f) with
 // d > c, which stand together at the end of one table of records (0, .., 0, d, e, f) in
-// lexicographic order; each block of output is that table's bytes OR the prefix bytes, read
-// from a pattern of the prefix repeated with a period of k bytes at the block's place in its
-// record. A run's writer gets `size` bytes to write at `out` from `tails`, the pattern from the
-// run's first byte, and `limit`, the end of what the call may write: inside it a store may
+// lexicographic order; each block of output is that table's bytes OR the prefix bytes at the
+// block's place in a pattern of the prefix repeated. A run's writer gets `size` bytes to write
+// at `out` from `tails`, and `limit`, the end of what the call may write: inside it a store may
 // spill into the next run, which overwrites it; none passes it.
+//
+// The pattern's blocks come from registers where they fit (up to seven blocks, for prefixes of up
+// to 16 bytes), shuffled from the prefix at the run's start; else from memory, built a run
+// ahead. Loading them block by block costs the vector writers a third of their speed.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -20,6 +25,12 @@
 #include "VectorTarget.h"
 
 namespace combobench::combinations::detail {
+
+// The pattern's period: the fewest bytes that hold whole records and whole 64-byte blocks, so
+// that its blocks load aligned. At most 64 * 63 bytes; a block more follows it in a pattern.
+constexpr std::size_t PatternPeriod(int k) {
+  return std::lcm(static_cast<std::size_t>(k), std::size_t{64});
+}
 
 // The tails of one space, k bytes a record; built once for each space in use.
 class TupleTails {
@@ -30,17 +41,37 @@ class TupleTails {
   TupleTails(int n, int k);
 
   // The first byte of the run under a prefix whose last number is `last` (0 without a prefix),
-  // and the run's number of records.
-  const Number* Run(int last) const {
-    return bytes_.data() + (records_ - Binomial(n_ - last, low_)) * static_cast<std::size_t>(k_);
-  }
-  int N() const { return n_; }
-  int K() const { return k_; }
+  // and the run's number of records: looked up, so that a run's set-up computes neither.
+  const Number* Tails(int last) const { return bytes_.data() + runs_[last].byte; }
+  Rank Records(int last) const { return runs_[last].records; }
+
+  // The most pattern blocks the vector writers keep in registers.
+  static constexpr int MaxRegisters = 7;
+  // The 64-byte blocks of the pattern where the vector writers keep them in registers: 1, 3,
+  // 5 or 7; 0 where they read the pattern from memory.
+  int Registers() const { return registers_; }
+  // For each byte of the pattern's first blocks, the place in the prefix of the number it holds,
+  // or 0x80 (a shuffle's zero) for a tail byte: Registers() blocks of 64 bytes.
+  const Number* Shuffle() const { return shuffle_.data(); }
 
  private:
-  int n_, k_, low_;
-  std::size_t records_;
+  struct Run {
+    std::size_t byte;
+    Rank records;
+  };
+  int n_, k_;
+  int registers_;
   std::vector<Number> bytes_;
+  std::array<Run, Space::MaxN + 1> runs_;
+  alignas(64) std::array<Number, 64 * MaxRegisters> shuffle_;
+};
+
+// What a run's writer knows of its prefix.
+struct RunPattern {
+  const Number* prefix;   // the prefix numbers; 16 bytes may be read
+  const Number* pattern;  // the pattern in memory, where it is used
+  const Number* shuffle;  // TupleTails::Shuffle
+  std::size_t period;     // of the pattern in memory
 };
 
 // Bytes that a writer may read past the end of a run, and so of the table.
@@ -48,40 +79,49 @@ inline constexpr std::size_t Overread = 64;
 
 // Bytes from `at` on, one by one; `phase` is the place in the pattern of byte `at`.
 COMBOBENCH_FORCE_INLINE void WriteBytes(Number* out, const Number* tails, const Number* pattern,
-                                        std::size_t at, std::size_t size, unsigned phase) {
+                                        std::size_t at, std::size_t size, std::size_t phase) {
   for (; at < size; ++at, ++phase) out[at] = tails[at] | pattern[phase];
 }
 
+// Sets the bytes of prefix numbers `from` to `high` - 1 in `pattern` (the others stay zero).
+inline void SetPattern(Number* pattern, const Number* prefix, int from, int high, int k) {
+  const std::size_t end = PatternPeriod(k) + 64;
+  for (int j = from; j < high; ++j)
+    for (auto byte = static_cast<std::size_t>(j); byte < end; byte += static_cast<std::size_t>(k))
+      pattern[byte] = prefix[j];
+}
+
 // Calls store(at, phase) for each whole block of `Width` bytes in a run of `size` bytes, where
-// `phase` is the pattern's place at byte `at`, which moves on by Width % k (mod k) a block.
+// `phase` is the place in the pattern of byte `at`, a multiple of `Width` below `period`.
 // Returns where the whole blocks end, and the phase there.
-template <unsigned Width, class Store>
-COMBOBENCH_FORCE_INLINE std::pair<std::size_t, unsigned> WholeBlocks(std::size_t size, int k,
-                                                                     Store store) {
-  const unsigned period = static_cast<unsigned>(k), step = Width % period;
-  unsigned phase = 0;
-  std::size_t at = 0;
+template <std::size_t Width, class Store>
+COMBOBENCH_FORCE_INLINE std::pair<std::size_t, std::size_t> WholeBlocks(std::size_t size,
+                                                                        std::size_t period,
+                                                                        Store store) {
+  std::size_t at = 0, phase = 0;
   for (; at + Width <= size; at += Width) {
     store(at, phase);
-    phase += step;
-    if (phase >= period) phase -= period;
+    phase += Width;
+    phase = phase == period ? 0 : phase;
   }
   return {at, phase};
 }
 
-inline void WritePortable(Number* out, const Number* tails, const Number* pattern, std::size_t size,
-                          const Number* limit, int k) {
-  const auto word = [&](std::size_t at, unsigned phase) {
+// The writers that read the pattern from memory: every path's, where the registers do not
+// serve.
+inline void WritePortable(Number* out, const Number* tails, std::size_t size, const Number* limit,
+                          const RunPattern& run) {
+  const auto word = [&](std::size_t at, std::size_t phase) {
     std::uint64_t bytes, prefix;
     std::memcpy(&bytes, tails + at, 8);
-    std::memcpy(&prefix, pattern + phase, 8);
+    std::memcpy(&prefix, run.pattern + phase, 8);
     bytes |= prefix;
     std::memcpy(out + at, &bytes, 8);
   };
-  const auto [at, phase] = WholeBlocks<8>(size, k, word);
+  const auto [at, phase] = WholeBlocks<8>(size, run.period, word);
   if (at == size) return;
   if (out + at + 8 <= limit) return word(at, phase);
-  WriteBytes(out, tails, pattern, at, size, phase);
+  WriteBytes(out, tails, run.pattern, at, size, phase);
 }
 
 #if COMBOBENCH_HAS_X86_VECTORS
@@ -90,34 +130,101 @@ COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE __m256i Load32(const Number* from
 }
 
 COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE void WriteAvx2(Number* out, const Number* tails,
-                                                              const Number* pattern,
                                                               std::size_t size, const Number* limit,
-                                                              int k) {
-  const auto block = [&](std::size_t at, unsigned phase) COMBOBENCH_TARGET_AVX2 {
+                                                              const RunPattern& run) {
+  const auto block = [&](std::size_t at, std::size_t phase) COMBOBENCH_TARGET_AVX2 {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at),
-                        _mm256_or_si256(Load32(tails + at), Load32(pattern + phase)));
+                        _mm256_or_si256(Load32(tails + at), Load32(run.pattern + phase)));
   };
-  const auto [at, phase] = WholeBlocks<32>(size, k, block);
+  const auto [at, phase] = WholeBlocks<32>(size, run.period, block);
   if (at == size) return;
   if (out + at + 32 <= limit) return block(at, phase);
-  WriteBytes(out, tails, pattern, at, size, phase);
+  WriteBytes(out, tails, run.pattern, at, size, phase);
 }
 
 COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512(Number* out, const Number* tails,
-                                                                  const Number* pattern,
                                                                   std::size_t size,
-                                                                  const Number* limit, int k) {
-  const auto block = [&](std::size_t at, unsigned phase) COMBOBENCH_TARGET_AVX512 {
-    return _mm512_or_si512(_mm512_loadu_si512(tails + at), _mm512_loadu_si512(pattern + phase));
+                                                                  const Number* limit,
+                                                                  const RunPattern& run) {
+  const auto block = [&](std::size_t at, std::size_t phase) COMBOBENCH_TARGET_AVX512 {
+    return _mm512_or_si512(_mm512_loadu_si512(tails + at), _mm512_loadu_si512(run.pattern + phase));
   };
-  const auto store = [&](std::size_t at, unsigned phase) COMBOBENCH_TARGET_AVX512 {
+  const auto store = [&](std::size_t at, std::size_t phase) COMBOBENCH_TARGET_AVX512 {
     _mm512_storeu_si512(out + at, block(at, phase));
   };
-  const auto [at, phase] = WholeBlocks<64>(size, k, store);
+  const auto [at, phase] = WholeBlocks<64>(size, run.period, store);
   if (at == size) return;
   if (out + at + 64 <= limit) return _mm512_storeu_si512(out + at, block(at, phase));
   const __mmask64 rest = (__mmask64{1} << (size - at)) - 1;  // fewer than 64 bytes
   _mm512_mask_storeu_epi8(out + at, rest, block(at, phase));
+}
+
+// The writers that keep the pattern's R blocks in registers, shuffled from the prefix
+// (broadcast to every 16-byte lane, where byte shuffles work). Whole periods of R blocks, then
+// the blocks left, each with its block of the pattern, then the last bytes.
+template <int R>
+COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE void WriteAvx2Registers(Number* out,
+                                                                       const Number* tails,
+                                                                       std::size_t size,
+                                                                       const Number* limit,
+                                                                       const RunPattern& run) {
+  const __m256i heads =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(run.prefix)));
+  const auto block = [&](std::size_t at, __m256i pattern) COMBOBENCH_TARGET_AVX2 {
+    return _mm256_or_si256(Load32(tails + at), pattern);
+  };
+  const auto store = [&](std::size_t at, __m256i pattern) COMBOBENCH_TARGET_AVX2 {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), block(at, pattern));
+  };
+  [&]<int... J>(std::integer_sequence<int, J...>) COMBOBENCH_TARGET_AVX2 {
+    const __m256i pattern[R] = {_mm256_shuffle_epi8(
+        heads, _mm256_load_si256(reinterpret_cast<const __m256i*>(run.shuffle + 32 * J)))...};
+    std::size_t at = 0;
+    for (; at + 32 * R <= size; at += 32 * R) (store(at + 32 * J, pattern[J]), ...);
+    __m256i last = pattern[0];
+    (void)((at + 32 <= size ? (store(at, pattern[J]), at += 32, true)
+                            : (last = pattern[J], false)) &&
+           ...);
+    if (at == size) return;
+    if (out + at + 32 <= limit) return store(at, last);
+    alignas(32) Number bytes[32];  // the last bytes, one by one
+    _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), block(at, last));
+    std::memcpy(out + at, bytes, size - at);
+  }
+  (std::make_integer_sequence<int, R>{});
+}
+
+template <int R>
+COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512Registers(Number* out,
+                                                                           const Number* tails,
+                                                                           std::size_t size,
+                                                                           const Number* limit,
+                                                                           const RunPattern& run) {
+  // Zero-masked with every lane kept: the same instruction, without the undefined source that
+  // GCC 12's unmasked form passes and then warns about.
+  const __m512i heads = _mm512_maskz_broadcast_i32x4(
+      0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.prefix)));
+  const auto block = [&](std::size_t at, __m512i pattern) COMBOBENCH_TARGET_AVX512 {
+    return _mm512_or_si512(_mm512_loadu_si512(tails + at), pattern);
+  };
+  const auto store = [&](std::size_t at, __m512i pattern) COMBOBENCH_TARGET_AVX512 {
+    _mm512_storeu_si512(out + at, block(at, pattern));
+  };
+  [&]<int... J>(std::integer_sequence<int, J...>) COMBOBENCH_TARGET_AVX512 {
+    const __m512i pattern[R] = {
+        _mm512_shuffle_epi8(heads, _mm512_load_si512(run.shuffle + 64 * J))...};
+    std::size_t at = 0;
+    for (; at + 64 * R <= size; at += 64 * R) (store(at + 64 * J, pattern[J]), ...);
+    __m512i last = pattern[0];
+    (void)((at + 64 <= size ? (store(at, pattern[J]), at += 64, true)
+                            : (last = pattern[J], false)) &&
+           ...);
+    if (at == size) return;
+    if (out + at + 64 <= limit) return store(at, last);
+    const __mmask64 rest = (__mmask64{1} << (size - at)) - 1;  // fewer than 64 bytes
+    _mm512_mask_storeu_epi8(out + at, rest, block(at, last));
+  }
+  (std::make_integer_sequence<int, R>{});
 }
 #endif
 

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cstring>
 #include <mutex>
+#include <numeric>
 
 #include "Ranking.h"
 #include "TupleTable.h"
@@ -7,26 +9,36 @@
 
 namespace combobench::combinations::detail {
 
-TupleTails::TupleTails(int n, int k)
-    : n_(n),
-      k_(k),
-      low_(std::min(k, 3)),
-      records_(static_cast<std::size_t>(Binomial(n - (k - low_), low_))) {
-  // The tails of `low_` numbers above the least last prefix number, k - 3, in lexicographic
-  // order, as an odometer whose digit i runs up to n - (low_ - 1 - i).
-  const int high = k - low_;
-  bytes_.assign(records_ * static_cast<std::size_t>(k) + Overread, 0);
+TupleTails::TupleTails(int n, int k) : n_(n), k_(k), registers_(0), runs_{}, shuffle_{} {
+  // The tails of `low` numbers above the least last prefix number, k - 3, in lexicographic
+  // order, as an odometer whose digit i runs up to n - (low - 1 - i).
+  const int low = std::min(k, 3), high = k - low;
+  const auto records = static_cast<std::size_t>(Binomial(n - high, low));
+  const auto width = static_cast<std::size_t>(k);
+  bytes_.assign(records * width + Overread, 0);
   int tail[3];
-  for (int i = 0; i < low_; ++i) tail[i] = high + 1 + i;
-  for (std::size_t record = 0; record < records_; ++record) {
-    for (int i = 0; i < low_; ++i)
-      bytes_[record * static_cast<std::size_t>(k) + static_cast<std::size_t>(high + i)] =
-          static_cast<Number>(tail[i]);
-    int i = low_ - 1;
-    while (i >= 0 && tail[i] == n - (low_ - 1 - i)) --i;
+  for (int i = 0; i < low; ++i) tail[i] = high + 1 + i;
+  for (std::size_t record = 0; record < records; ++record) {
+    for (int i = 0; i < low; ++i)
+      bytes_[record * width + static_cast<std::size_t>(high + i)] = static_cast<Number>(tail[i]);
+    int i = low - 1;
+    while (i >= 0 && tail[i] == n - (low - 1 - i)) --i;
     if (i < 0) break;
     ++tail[i];
-    for (int j = i + 1; j < low_; ++j) tail[j] = tail[j - 1] + 1;
+    for (int j = i + 1; j < low; ++j) tail[j] = tail[j - 1] + 1;
+  }
+  // The run under a last prefix number is the table's last C(n - last, low) records.
+  for (int last = high; last <= n; ++last) {
+    const Rank run = Binomial(n - last, low);
+    runs_[static_cast<std::size_t>(last)] = {(records - run) * width, run};
+  }
+  // A pattern of R 64-byte blocks in registers: R = k / gcd(k, 64), one block without a prefix;
+  // shuffled from 16 bytes.
+  const int blocks = high == 0 ? 1 : k / std::gcd(k, 64);
+  if (high <= 16 && blocks <= MaxRegisters && blocks % 2 == 1) registers_ = blocks;
+  for (std::size_t byte = 0; byte < shuffle_.size(); ++byte) {
+    const auto place = static_cast<int>(byte % width);
+    shuffle_[byte] = place < high ? static_cast<Number>(place) : Number{0x80};
   }
 }
 
@@ -54,63 +66,123 @@ std::shared_ptr<const TupleTails> TupleTails::For(int n, int k) {
 
 namespace {
 
-// Where a writer stands, and what it writes from.
-struct Position {
+// What a writer writes, which stays the same.
+struct Layout {
   int n, k, high;
-  Rank offset;
-  Number* prefix;
-  Number* pattern;
+  std::size_t period;  // the pattern's
   const TupleTails* tails;
+  bool memory;  // whether the pattern is read from memory
 };
 
-// Moves the prefix on to the next in lexicographic order (there is one), as an odometer whose
-// digit i runs up to n - k + 1 + i, and sets the pattern's bytes of the digits that changed.
-void NextPrefix(Position& at) {
-  int i = at.high - 1;
-  while (at.prefix[i] == at.n - at.k + 1 + i) --i;
-  ++at.prefix[i];
-  for (int j = i + 1; j < at.high; ++j) at.prefix[j] = static_cast<Number>(at.prefix[j - 1] + 1);
-  for (int j = i; j < at.high; ++j)
-    for (int byte = j; byte < at.k + 64; byte += at.k) at.pattern[byte] = at.prefix[j];
+// Makes pattern `which` hold `prefix`, rewriting it from its first number that differs.
+void Build(const Layout& space, TuplePosition& at, int which) {
+  const auto w = static_cast<std::size_t>(which);
+  const Number* const prefix = at.prefixes[w].data();
+  int from = 0;
+  while (from < space.high && at.built[w][static_cast<std::size_t>(from)] == prefix[from]) ++from;
+  if (from == space.high) return;
+  SetPattern(at.patterns[w].data(), prefix, from, space.high, space.k);
+  std::copy(prefix + from, prefix + space.high, at.built[w].begin() + from);
 }
 
-// Writes `records` tuples at `out`, run by run; `write(out, tails, pattern, size, limit, k)`
+// Makes the prefix after the current one, in lexicographic order, and its pattern, where there
+// is one: an odometer whose digit i runs up to n - k + 1 + i.
+void Ahead(const Layout& space, TuplePosition& at) {
+  const Number* const prefix = at.prefixes[static_cast<std::size_t>(at.current)].data();
+  if (space.high == 0 || prefix[0] == space.n - space.k + 1) return;
+  int i = space.high - 1;
+  while (prefix[i] == space.n - space.k + 1 + i) --i;
+  Number* const next = at.prefixes[static_cast<std::size_t>(at.current ^ 1)].data();
+  std::memcpy(next, prefix, combinations::Space::MaxN);
+  next[i] = static_cast<Number>(prefix[i] + 1);
+  for (int j = i + 1; j < space.high; ++j) next[j] = static_cast<Number>(next[j - 1] + 1);
+  if (space.memory) Build(space, at, at.current ^ 1);
+  at.ahead = true;
+}
+
+// Writes `records` tuples at `out`, run by run; `write(out, tails, size, limit, pattern)`
 // writes one run of `size` bytes.
 template <class Writer>
-COMBOBENCH_FORCE_INLINE void WriteRuns(Position& at, Number* out, std::size_t records,
-                                       Writer write) {
-  const auto k = static_cast<std::size_t>(at.k);
+COMBOBENCH_FORCE_INLINE void WriteRuns(const Layout& space, TuplePosition& at, Number* out,
+                                       std::size_t records, Writer write) {
+  const auto k = static_cast<std::size_t>(space.k);
   const Number* const limit = out + records * k;
   while (records > 0) {
+    const auto current = static_cast<std::size_t>(at.current);
     // Without a prefix (k <= 3) there is one run, the whole space.
-    const int last = at.high > 0 ? at.prefix[at.high - 1] : 0;
-    const Rank run = Binomial(at.n - last, at.k - at.high);
+    const int last =
+        space.high > 0 ? at.prefixes[current][static_cast<std::size_t>(space.high - 1)] : 0;
+    const Rank run = space.tails->Records(last);
     if (at.offset == run) {  // moved on only when more is asked, so never past the last run
-      NextPrefix(at);
+      if (!at.ahead) Ahead(space, at);
+      at.current ^= 1;
+      at.ahead = false;
       at.offset = 0;
       continue;
     }
+    if (!at.ahead) Ahead(space, at);
     const auto part = static_cast<std::size_t>(std::min<Rank>(run - at.offset, records));
-    write(out, at.tails->Run(last) + at.offset * k, at.pattern, part * k, limit, at.k);
+    const RunPattern pattern = {at.prefixes[current].data(), at.patterns[current].data(),
+                                space.tails->Shuffle(), space.period};
+    write(out, space.tails->Tails(last) + at.offset * k, part * k, limit, pattern);
     out += part * k;
     records -= part;
     at.offset += part;
   }
 }
 
-void WritePortablePath(Position& at, Number* out, std::size_t records) {
-  WriteRuns(at, out, records, [](auto... run) { WritePortable(run...); });
+void WritePortablePath(const Layout& space, TuplePosition& at, Number* out, std::size_t records) {
+  WriteRuns(space, at, out, records, [](auto... run) { WritePortable(run...); });
 }
 
 #if COMBOBENCH_HAS_X86_VECTORS
-COMBOBENCH_TARGET_AVX2 void WriteAvx2Path(Position& at, Number* out, std::size_t records) {
-  WriteRuns(at, out, records, [](auto... run) COMBOBENCH_TARGET_AVX2 { WriteAvx2(run...); });
+// Registers: the pattern's blocks in registers, or 0 for the pattern in memory.
+template <int Registers>
+COMBOBENCH_TARGET_AVX2 void WriteAvx2Path(const Layout& space, TuplePosition& at, Number* out,
+                                          std::size_t records) {
+  WriteRuns(space, at, out, records, [](auto... run) COMBOBENCH_TARGET_AVX2 {
+    if constexpr (Registers == 0) {
+      WriteAvx2(run...);
+    } else {
+      WriteAvx2Registers<Registers>(run...);
+    }
+  });
 }
 
-COMBOBENCH_TARGET_AVX512 void WriteAvx512Path(Position& at, Number* out, std::size_t records) {
-  WriteRuns(at, out, records, [](auto... run) COMBOBENCH_TARGET_AVX512 { WriteAvx512(run...); });
+template <int Registers>
+COMBOBENCH_TARGET_AVX512 void WriteAvx512Path(const Layout& space, TuplePosition& at, Number* out,
+                                              std::size_t records) {
+  WriteRuns(space, at, out, records, [](auto... run) COMBOBENCH_TARGET_AVX512 {
+    if constexpr (Registers == 0) {
+      WriteAvx512(run...);
+    } else {
+      WriteAvx512Registers<Registers>(run...);
+    }
+  });
 }
 #endif
+
+using PathWriter = void (*)(const Layout&, TuplePosition&, Number*, std::size_t);
+
+// The writer for `path` with the pattern in `registers` blocks (0: in memory).
+PathWriter Choose(VectorPath path, int registers) {
+#if COMBOBENCH_HAS_X86_VECTORS
+  constexpr PathWriter avx2[] = {&WriteAvx2Path<0>, &WriteAvx2Path<1>, nullptr, &WriteAvx2Path<3>,
+                                 nullptr,           &WriteAvx2Path<5>, nullptr, &WriteAvx2Path<7>};
+  constexpr PathWriter avx512[] = {&WriteAvx512Path<0>,
+                                   &WriteAvx512Path<1>,
+                                   nullptr,
+                                   &WriteAvx512Path<3>,
+                                   nullptr,
+                                   &WriteAvx512Path<5>,
+                                   nullptr,
+                                   &WriteAvx512Path<7>};
+  if (path == VectorPath::Avx512) return avx512[registers];
+  if (path == VectorPath::Avx2) return avx2[registers];
+#endif
+  (void)registers;
+  return &WritePortablePath;
+}
 
 }  // namespace
 
@@ -121,45 +193,37 @@ TupleWriter::TupleWriter(const Space& space, VectorPath path)
   Seek(0);
 }
 
-void TupleWriter::Pattern(int from) {
-  for (int j = from; j < high_; ++j)
-    for (int byte = j; byte < k_ + 64; byte += k_) pattern_[byte] = prefix_[j];
+// The pattern is read from memory on the portable path, and where the registers do not serve.
+bool TupleWriter::PatternInMemory() const {
+  return path_ == VectorPath::Portable || tails_->Registers() == 0;
 }
 
 void TupleWriter::Seek(Rank rank) {
   Number tuple[Space::MaxN] = {};
   LexTuple(n_, k_, rank, tuple);
-  std::copy(tuple, tuple + high_, prefix_.begin());
-  Pattern(0);
+  std::copy(tuple, tuple + high_, at_.prefixes[static_cast<std::size_t>(at_.current)].begin());
+  at_.ahead = false;
+  if (PatternInMemory())
+    Build(Layout{n_, k_, high_, PatternPeriod(k_), tails_.get(), true}, at_, at_.current);
   // The tail's place among the tails above the prefix's last number.
   const int last = high_ > 0 ? tuple[high_ - 1] : 0;
   Number tail[3];
   for (int i = 0; i < k_ - high_; ++i) tail[i] = static_cast<Number>(tuple[high_ + i] - last);
-  offset_ = LexRank(n_ - last, k_ - high_, tail);
+  at_.offset = LexRank(n_ - last, k_ - high_, tail);
 }
 
 void TupleWriter::Write(std::span<Number> out) {
-  Position at = {n_, k_, high_, offset_, prefix_.data(), pattern_.data(), tails_.get()};
-  const std::size_t records = out.size() / static_cast<std::size_t>(k_);
-#if COMBOBENCH_HAS_X86_VECTORS
-  if (path_ == VectorPath::Avx512) {
-    WriteAvx512Path(at, out.data(), records);
-  } else if (path_ == VectorPath::Avx2) {
-    WriteAvx2Path(at, out.data(), records);
-  } else {
-    WritePortablePath(at, out.data(), records);
-  }
-#else
-  WritePortablePath(at, out.data(), records);
-#endif
-  offset_ = at.offset;
+  const bool memory = PatternInMemory();
+  const Layout space = {n_, k_, high_, PatternPeriod(k_), tails_.get(), memory};
+  Choose(path_, memory ? 0 : tails_->Registers())(space, at_, out.data(),
+                                                  out.size() / static_cast<std::size_t>(k_));
 }
 
 Rank TupleWriter::RunIndex(Rank rank) const {
   const int low = k_ - high_;
   if (rank == Binomial(n_, k_)) return Binomial(n_ - low, high_);
   if (high_ == 0) return 0;
-  Number tuple[Space::MaxN] = {};
+  Number tuple[Space::MaxN];
   LexTuple(n_, k_, rank, tuple);
   return LexRank(n_ - low, high_, tuple);
 }

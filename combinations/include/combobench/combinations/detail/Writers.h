@@ -46,10 +46,27 @@ class MaskWriter {
 // The table of a space's tuple tails; private to the writers.
 class TupleTails;
 
+// Where a tuple writer stands: the run it writes, and the next run's prefix (and where the
+// pattern is read from memory, its pattern), made while this run is written. What was stored
+// right before it is read would wait for every store before it, the list's too, to reach the
+// cache.
+struct TuplePosition {
+  // The prefix bytes for every record byte, zero for the tails, over the fewest bytes that hold
+  // whole records and whole 64-byte blocks (up to 64 records), and a block more.
+  static constexpr std::size_t PatternBytes = 64 * Space::MaxN + 64;
+
+  Rank offset = 0;     // the next record's place in its run
+  int current = 0;     // the prefix and pattern of the run being written, 0 or 1
+  bool ahead = false;  // whether the other one is the next run's
+  std::array<std::array<Number, Space::MaxN>, 2> prefixes{};
+  std::array<std::array<Number, Space::MaxN>, 2> built{};  // the prefix each pattern holds
+  alignas(64) std::array<std::array<Number, PatternBytes>, 2> patterns{};
+};
+
 // Writes the tuples of one space in lexicographic order from a given rank on. The last min(k, 3)
 // numbers of each record come from a table of records with the prefix bytes zero, in
 // lexicographic order; the first k - 3 numbers stay the same through a run of that table, and
-// are ORed in from a pattern of the prefix repeated with a period of k bytes.
+// are ORed in from a pattern of the prefix repeated.
 class TupleWriter {
  public:
   // At rank 0; builds the space's table or shares one built before. Throws
@@ -64,18 +81,13 @@ class TupleWriter {
   Rank RunIndex(Rank rank) const;
 
  private:
-  // Sets the pattern's bytes for prefix numbers `from` on.
-  void Pattern(int from);
+  bool PatternInMemory() const;
 
   int n_, k_;
   int high_;  // the numbers of the prefix: k - 3, or 0
   VectorPath path_;
   std::shared_ptr<const TupleTails> tails_;
-  Rank offset_ = 0;  // the next record's place in its run
-  std::array<Number, Space::MaxN> prefix_{};
-  // The prefix bytes for every record byte, from one record's start to 64 bytes past the next:
-  // a vector's worth from any place in a record.
-  alignas(64) std::array<Number, 2 * Space::MaxN> pattern_{};
+  TuplePosition at_;
 };
 
 }  // namespace combobench::combinations::detail
