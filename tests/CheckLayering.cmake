@@ -10,6 +10,7 @@ set(rules
   "enumeration|enumeration"
   "common|common"
   "combinations|combinations,common"
+  "examples|combinations"
   "platform/ui|ui,platform"
   "platform|platform,common"
   "timedrun|timedrun,platform"
@@ -19,7 +20,7 @@ set(rules
 # Toolkits and system interfaces, and the only folders that may include them.
 set(toolkits
   "<Q[A-Za-z]*>@platform/ui/qt/,tests/app/"
-  "<(windows|commctrl)\\.h>@platform/windows/,platform/ui/win32/,tests/platform/windows/"
+  "<(windows|commctrl)\\.h>@common/windows/,platform/windows/,platform/ui/win32/,tests/common/windows/,tests/platform/windows/"
   "<benchmark/benchmark\\.h>@bench/,tests/bench/")
 
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.cpp" "${SOURCE_DIR}/*.h")
