@@ -1,7 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # Installs the library of BUILD_DIR into a scratch prefix, builds the examples of SOURCE_DIR as
 # a project of their own that finds it there, and runs each, checking what it prints.
-# CXX_COMPILER, GENERATOR and LINK_FLAGS (the build's sanitizers) are the build's.
+# CXX_COMPILER, GENERATOR and FLAGS (the sanitizers) are the build's.
 set(scratch "${BUILD_DIR}/example-check")
 file(REMOVE_RECURSE "${scratch}")
 
@@ -18,7 +18,7 @@ run("installing the library" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${
     --component Development)
 run("configuring the examples" ${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples -B ${scratch}/build
     -G ${GENERATOR} -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
-    -DCMAKE_PREFIX_PATH=${scratch}/prefix "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
+    -DCMAKE_PREFIX_PATH=${scratch}/prefix "-DCMAKE_CXX_FLAGS=${FLAGS}")
 run("building the examples" ${CMAKE_COMMAND} --build ${scratch}/build)
 
 set(expected
