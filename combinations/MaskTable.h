@@ -1,11 +1,10 @@
 #pragma once
 
-// The tables of the mask writer and its writers of one run. Under a fixed choice of the highest
-// bits, the lowest of which is b, the Low lowest bits run through the first C(b, Low) entries
-// of the table of Low-bit masks in ascending order, so each entry is "table entry OR prefix".
-// A run's writer gets `count` entries to write at `out`, and `limit`, the end of what the call
-// may write: inside it a store may spill into the next run, which overwrites it; none passes
-// it.
+// The tables of the mask writer and its writers of one run. A run is every mask of Low bits
+// below bit b from a table (its first C(b, Low) entries, in ascending order) ORed with a prefix
+// of higher bits. A run's writer gets `count` entries to write at `out`, and `limit`, the end of
+// what the call may write: inside it a store may spill into the next run, which overwrites it;
+// none passes it.
 
 #include <array>
 #include <cstddef>
@@ -39,13 +38,26 @@ alignas(64) inline constexpr auto MakeTable = [] {
   return table;
 }();
 
-template <int Low>
-inline constexpr const auto& Table = MakeTable<Low, std::uint64_t, Space::MaxN>;
 // The three-bit entries below bit 32 at half the width: runs below bit 32 read these, so that
 // the table leaves more of the L1 cache to the list going out (16 KB in place of 32 KB for the
-// six-of-33 list). The one- and two-bit tables are small enough at full width.
+// six-of-33 list). The other tables are small enough at full width.
 inline constexpr int NarrowBits = 32;
 inline constexpr const auto& NarrowTable = MakeTable<3, std::uint32_t, NarrowBits>;
+
+// The most entries of a table of four or more bits: 8 KB, so that the few a space reads at a
+// time stay in the L1 cache beside the three-bit one.
+inline constexpr Rank LevelBudget = 1024;
+
+// The masks of `low` bits below bit `bound` in ascending order, and 8 zero entries after them.
+struct LevelTable {
+  int bound;
+  const std::uint64_t* entries;
+};
+
+// A table for each `low` from 1 to 64, built at the first call: every mask below bit 64 for one
+// to three bits; for more, the masks below the highest bit that keeps the table within
+// LevelBudget entries (194 KB in all).
+const std::array<LevelTable, Space::MaxN + 1>& LevelTables();
 
 template <class Entry>
 inline void WritePortable(Mask* out, Mask prefix, std::size_t count, const Mask*,

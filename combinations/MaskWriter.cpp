@@ -1,90 +1,131 @@
 #include <algorithm>
 #include <bit>
+#include <vector>
 
 #include "MaskTable.h"
 #include "Ranking.h"
 #include "combobench/combinations/detail/Writers.h"
 
 namespace combobench::combinations::detail {
+
+const std::array<LevelTable, Space::MaxN + 1>& LevelTables() {
+  static const struct Built {
+    std::vector<std::uint64_t> entries;
+    std::array<LevelTable, Space::MaxN + 1> tables{};
+    Built() {
+      std::array<std::size_t, Space::MaxN + 1> starts{};
+      std::array<int, Space::MaxN + 1> bounds{};
+      for (int low = 4; low <= Space::MaxN; ++low) {
+        int bound = low;
+        while (bound < Space::MaxN && Binomial(bound + 1, low) <= LevelBudget) ++bound;
+        bounds[low] = bound;
+        starts[low] = entries.size();
+        // Ascending by Gosper's rule from the lowest `low` bits; the next is asked only where
+        // there is one.
+        const auto count = static_cast<std::size_t>(Binomial(bound, low));
+        Mask mask = ~Mask{0} >> (Space::MaxN - low);
+        for (std::size_t i = 0; i < count; ++i) {
+          entries.push_back(mask);
+          if (i + 1 == count) break;
+          const Mask filled = mask | (mask - 1);
+          mask = (filled + 1) | (((~filled & (filled + 1)) - 1) >> (std::countr_zero(mask) + 1));
+        }
+        entries.insert(entries.end(), 8, 0);
+      }
+      tables[1] = {Space::MaxN, MakeTable<1, std::uint64_t, Space::MaxN>.data()};
+      tables[2] = {Space::MaxN, MakeTable<2, std::uint64_t, Space::MaxN>.data()};
+      tables[3] = {Space::MaxN, MakeTable<3, std::uint64_t, Space::MaxN>.data()};
+      for (int low = 4; low <= Space::MaxN; ++low)
+        tables[low] = {bounds[low], &entries[starts[low]]};
+    }
+  } built;
+  return built.tables;
+}
+
 namespace {
 
-// Where a writer stands: the run's high bits and the next entry's place in the run.
+// The next mask of as many bits in ascending order (Gosper's rule). Only asked where there is
+// one, so that neither the sum nor the shift overflows.
+COMBOBENCH_FORCE_INLINE Mask NextMask(Mask mask) {
+  const Mask filled = mask | (mask - 1);
+  return (filled + 1) | (((~filled & (filled + 1)) - 1) >> (std::countr_zero(mask) + 1));
+}
+
+// Where a writer stands, and what it writes from.
 struct Position {
   int n, k;
-  Mask prefix;
-  Rank offset;
+  const std::array<LevelTable, Space::MaxN + 1>* tables;
+  MaskRun run;
 };
 
-// The high bits of the run after `prefix`: the next larger mask of as many bits, none of them
-// below bit `low` (Gosper's rule on the bits above `low`). Only asked where there is one.
-COMBOBENCH_FORCE_INLINE Mask NextPrefix(Mask prefix, int low) {
-  const Mask bits = prefix >> low;
-  const Mask filled = bits | (bits - 1);
-  const Mask next = (filled + 1) | (((~filled & (filled + 1)) - 1) >> (std::countr_zero(bits) + 1));
-  return next << low;
+// The run of `mask`, whose bits in `prefix` are known to be a run's high bits and whose other
+// `low` bits lie below bit `below`. The masks of `low` bits below `below` are one run where the
+// table of `low` bits holds them all; else the table's masks are one run, and each of the
+// higher places of the highest low bit begins the masks of one bit fewer below it.
+COMBOBENCH_FORCE_INLINE MaskRun RunOf(const Position& at, Mask mask, Mask prefix, int low,
+                                      int below) {
+  Mask rest = mask ^ prefix;
+  for (;;) {
+    const int bound = (*at.tables)[static_cast<std::size_t>(low)].bound;
+    if (below <= bound) return {prefix, low, below, 0};
+    const int top = std::bit_width(rest) - 1;
+    if (top < bound) return {prefix, low, bound, 0};
+    prefix |= Mask{1} << top;
+    rest ^= Mask{1} << top;
+    below = top;
+    --low;
+  }
+}
+
+// The run after `run`, which has one: the run of the mask after its last one. The high bits
+// above the highest bit that changes stay the run's high bits.
+COMBOBENCH_FORCE_INLINE MaskRun NextRun(const Position& at, const MaskRun& run) {
+  const Mask last = run.prefix | (~Mask{0} >> (Space::MaxN - run.low) << (run.end - run.low));
+  const Mask next = NextMask(last);
+  const int changed = std::bit_width(next ^ last) - 1;
+  const Mask kept = run.prefix & (changed == 63 ? 0 : ~Mask{0} << (changed + 1));
+  return RunOf(at, next, kept, at.k - std::popcount(kept),
+               kept == 0 ? at.n : std::countr_zero(kept));
 }
 
 // Writes `count` masks at `out` from `at` on, run by run; `write(out, prefix, count, limit,
 // table)` writes one run, from the narrow table where it serves.
-template <int Low, class Writer>
+template <class Writer>
 COMBOBENCH_FORCE_INLINE void WriteRuns(Position& at, Mask* out, std::size_t count, Writer write) {
   const Mask* const limit = out + count;
+  MaskRun& run = at.run;
   while (count > 0) {
-    // Without high bits (k <= 3) there is one run, the whole space.
-    const int below = at.k > Low ? std::countr_zero(at.prefix) : at.n;
-    const Rank run = Binomial(below, Low);
-    if (at.offset == run) {  // moved on only when more is asked, so never past the last run
-      at.prefix = NextPrefix(at.prefix, Low);
-      at.offset = 0;
+    const Rank size = Binomial(run.end, run.low);
+    if (run.offset == size) {  // moved on only when more is asked, so never past the last run
+      run = NextRun(at, run);
       continue;
     }
-    const auto part = static_cast<std::size_t>(std::min<Rank>(run - at.offset, count));
-    if (Low == 3 && below <= NarrowBits) {
-      write(out, at.prefix, part, limit, NarrowTable.data() + at.offset);
+    const auto part = static_cast<std::size_t>(std::min<Rank>(size - run.offset, count));
+    if (run.low == 3 && run.end <= NarrowBits) {
+      write(out, run.prefix, part, limit, NarrowTable.data() + run.offset);
     } else {
-      write(out, at.prefix, part, limit, Table<Low>.data() + at.offset);
+      write(out, run.prefix, part, limit,
+            (*at.tables)[static_cast<std::size_t>(run.low)].entries + run.offset);
     }
     out += part;
     count -= part;
-    at.offset += part;
+    run.offset += part;
   }
 }
 
-template <int Low>
 void WritePortablePath(Position& at, Mask* out, std::size_t count) {
-  WriteRuns<Low>(at, out, count, [](auto... run) { WritePortable(run...); });
+  WriteRuns(at, out, count, [](auto... run) { WritePortable(run...); });
 }
 
 #if COMBOBENCH_HAS_X86_VECTORS
-template <int Low>
 COMBOBENCH_TARGET_AVX2 void WriteAvx2Path(Position& at, Mask* out, std::size_t count) {
-  WriteRuns<Low>(at, out, count, [](auto... run) COMBOBENCH_TARGET_AVX2 { WriteAvx2(run...); });
+  WriteRuns(at, out, count, [](auto... run) COMBOBENCH_TARGET_AVX2 { WriteAvx2(run...); });
 }
 
-template <int Low>
 COMBOBENCH_TARGET_AVX512 void WriteAvx512Path(Position& at, Mask* out, std::size_t count) {
-  WriteRuns<Low>(at, out, count, [](auto... run) COMBOBENCH_TARGET_AVX512 { WriteAvx512(run...); });
+  WriteRuns(at, out, count, [](auto... run) COMBOBENCH_TARGET_AVX512 { WriteAvx512(run...); });
 }
 #endif
-
-using PathWriter = void (*)(Position&, Mask*, std::size_t);
-
-// The writer for `path` and `low` table bits; the path is one the processor runs.
-template <int Low>
-PathWriter Choose(VectorPath path) {
-#if COMBOBENCH_HAS_X86_VECTORS
-  if (path == VectorPath::Avx512) return &WriteAvx512Path<Low>;
-  if (path == VectorPath::Avx2) return &WriteAvx2Path<Low>;
-#endif
-  (void)path;
-  return &WritePortablePath<Low>;
-}
-
-// The bits of `mask` above its `low` lowest.
-Mask HighBits(Mask mask, int low) {
-  for (int i = 0; i < low; ++i) mask &= mask - 1;
-  return mask;
-}
 
 }  // namespace
 
@@ -94,30 +135,32 @@ VectorPath FastestPath() {
 }
 
 MaskWriter::MaskWriter(const Space& space, VectorPath path)
-    : n_(space.N()), k_(space.K()), low_(std::min(space.K(), 3)), path_(path) {
+    : n_(space.N()), k_(space.K()), path_(path) {
   RequireSupported(path);
   Seek(0);
 }
 
 void MaskWriter::Seek(Rank rank) {
   const Mask mask = AscendingMask(n_, k_, rank);
-  prefix_ = HighBits(mask, low_);
-  offset_ = AscendingRank(mask ^ prefix_);
+  const Position at = {n_, k_, &LevelTables(), {}};
+  run_ = RunOf(at, mask, 0, k_, n_);
+  run_.offset = AscendingRank(mask ^ run_.prefix);
 }
 
 void MaskWriter::Write(std::span<Mask> out) {
-  const PathWriter write = low_ == 1   ? Choose<1>(path_)
-                           : low_ == 2 ? Choose<2>(path_)
-                                       : Choose<3>(path_);
-  Position at = {n_, k_, prefix_, offset_};
-  write(at, out.data(), out.size());
-  prefix_ = at.prefix;
-  offset_ = at.offset;
-}
-
-Rank MaskWriter::RunIndex(Rank rank) const {
-  if (rank == Binomial(n_, k_)) return Binomial(n_ - low_, k_ - low_);
-  return AscendingRank(HighBits(AscendingMask(n_, k_, rank), low_) >> low_);
+  Position at = {n_, k_, &LevelTables(), run_};
+#if COMBOBENCH_HAS_X86_VECTORS
+  if (path_ == VectorPath::Avx512) {
+    WriteAvx512Path(at, out.data(), out.size());
+  } else if (path_ == VectorPath::Avx2) {
+    WriteAvx2Path(at, out.data(), out.size());
+  } else {
+    WritePortablePath(at, out.data(), out.size());
+  }
+#else
+  WritePortablePath(at, out.data(), out.size());
+#endif
+  run_ = at.run;
 }
 
 }  // namespace combobench::combinations::detail

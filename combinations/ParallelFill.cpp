@@ -14,41 +14,13 @@ namespace {
 // The fewest entries worth a thread of their own.
 constexpr Rank MinimumPart = 4096;
 
-// What a run's set-up costs, in bytes written: an estimate from the window's tuple list, whose
-// two halves took equal times at a split that gave the half with 1,560 more runs 72,520 fewer
-// records (about 280 bytes a run); its mask list showed no measurable cost a run.
-constexpr double MaskRunCost = 64;
-constexpr double TupleRunCost = 256;
-
-// Writes `range` into `out` (`width` elements an entry) with copies of `writer`, split where the
-// parts cost the same: `entry` bytes an entry and `run_cost` a run begun.
-template <class Writer, class Element>
-void Split(ThreadTeam& team, const Writer& writer, Range range, std::span<Element> out,
-           std::size_t width, double entry, double run_cost) {
-  if (range.count == 0) return;
-  const int parts = static_cast<int>(
-      std::clamp<Rank>(range.count / MinimumPart, 1, static_cast<Rank>(team.Threads())));
-  const Rank end = range.first + range.count;
-  const Rank first_run = writer.RunIndex(range.first);
-  const auto cost = [&](Rank rank) {
-    return entry * static_cast<double>(rank - range.first) +
-           run_cost * static_cast<double>(writer.RunIndex(rank) - first_run);
-  };
-  const double total = cost(end);
-  // The first rank of part `part`: the first whose cost before it reaches the part's share. Each
-  // part finds its own two bounds, so that the searches run in parallel too.
-  const auto bound = [&](int part) {
-    if (part == 0) return range.first;
-    if (part == parts) return end;
-    const double share = total * part / parts;
-    Rank low = range.first, high = end;  // cost(low) < share <= cost(high)
-    while (high - low > 1) {
-      const Rank middle = low + (high - low) / 2;
-      (cost(middle) < share ? low : high) = middle;
-    }
-    return high;
-  };
+// Writes `range` into `out` (`width` elements an entry) with copies of `writer`, in parts that
+// begin at bound(part) for part from 0 to `parts`.
+template <class Writer, class Element, class Bound>
+void Run(ThreadTeam& team, int parts, const Writer& writer, Range range, std::span<Element> out,
+         std::size_t width, Bound bound) {
   team.Run(parts, [&](int part) {
+    // Each part finds its own two bounds, so that any search for them runs in parallel too.
     const Rank from = bound(part), to = bound(part + 1);
     if (from == to) return;
     Writer own = writer;
@@ -57,6 +29,18 @@ void Split(ThreadTeam& team, const Writer& writer, Range range, std::span<Elemen
                           static_cast<std::size_t>(to - from) * width));
   });
 }
+
+// One part per thread, fewer for a short range.
+int Parts(const ThreadTeam& team, Range range) {
+  return static_cast<int>(
+      std::clamp<Rank>(range.count / MinimumPart, 1, static_cast<Rank>(team.Threads())));
+}
+
+// What a run's set-up costs a tuple writer, in bytes written: an estimate from the window's tuple
+// list, whose two halves took equal times at a split that gave the half with 1,560 more runs
+// 72,520 fewer records (about 280 bytes a run). The mask writer's runs are long enough for
+// theirs not to count.
+constexpr double TupleRunCost = 256;
 
 }  // namespace
 
@@ -77,15 +61,44 @@ int ParallelFiller::Threads() const { return team_->Threads(); }
 
 void ParallelFiller::FillMasks(const Space& space, Range range, std::span<Mask> out) {
   detail::CheckMaskSpan(space, range, out.size());
+  if (range.count == 0) return;
   const detail::MaskWriter writer(space, detail::FastestPath());
-  Split(*team_, writer, range, out, 1, sizeof(Mask), MaskRunCost);
+  const int parts = Parts(*team_, range);
+  // Parts of equal counts take equal times. Divided first, so that nothing overflows.
+  const auto whole = static_cast<Rank>(parts);
+  Run(*team_, parts, writer, range, out, 1, [&](int part) {
+    const auto at = static_cast<Rank>(part);
+    return range.first + range.count / whole * at + range.count % whole * at / whole;
+  });
 }
 
 void ParallelFiller::FillTuples(const Space& space, Range range, std::span<Number> out) {
   detail::CheckTupleSpan(space, range, out.size());
+  if (range.count == 0) return;
   const detail::TupleWriter writer(space, detail::FastestPath());
+  const int parts = Parts(*team_, range);
   const auto k = static_cast<std::size_t>(space.K());
-  Split(*team_, writer, range, out, k, static_cast<double>(k), TupleRunCost);
+  // The cost of the ranks before `rank`: their bytes, and the runs they begin.
+  const Rank end = range.first + range.count, first_run = writer.RunIndex(range.first);
+  const auto cost = [&](Rank rank) {
+    return static_cast<double>(k) * static_cast<double>(rank - range.first) +
+           TupleRunCost * static_cast<double>(writer.RunIndex(rank) - first_run);
+  };
+  const double total = cost(end);
+  // A part begins at the first rank whose cost reaches its share, found to within a thousandth
+  // of a part, which is closer than the estimate of a run's cost.
+  const Rank close = std::max<Rank>(1, range.count / static_cast<Rank>(parts) / 1024);
+  Run(*team_, parts, writer, range, out, k, [&](int part) {
+    if (part == 0) return range.first;
+    if (part == parts) return end;
+    const double share = total * part / parts;
+    Rank low = range.first, high = end;  // cost(low) < share <= cost(high)
+    while (high - low > close) {
+      const Rank middle = low + (high - low) / 2;
+      (cost(middle) < share ? low : high) = middle;
+    }
+    return high;
+  });
 }
 
 }  // namespace combobench::combinations

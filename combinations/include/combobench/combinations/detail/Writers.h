@@ -17,9 +17,18 @@ namespace combobench::combinations::detail {
 // The widest path the processor runs, found once.
 VectorPath FastestPath();
 
-// Writes the masks of one space in ascending order from a given rank on. The lowest min(k, 3)
-// bits of each mask come from a table of the masks of that many bits in ascending order; the
-// other, highest, bits stay the same through a run of the table's first entries.
+// One run of a mask writer: the masks of `low` bits below bit `end` from a table, in ascending
+// order, ORed with `prefix`, the higher bits.
+struct MaskRun {
+  Mask prefix;
+  int low, end;
+  Rank offset;  // the next mask's place in the run
+};
+
+// Writes the masks of one space in ascending order from a given rank on, run by run, from
+// tables of the masks of a few bits. The runs are long: where a table cannot hold every mask of
+// a run's low bits, it holds those below a bound, and the higher places of the highest low bit
+// each begin runs of one bit fewer.
 class MaskWriter {
  public:
   // At rank 0. Throws std::invalid_argument where the processor cannot run `path`.
@@ -31,16 +40,10 @@ class MaskWriter {
   // nothing outside `out`.
   void Write(std::span<Mask> out);
 
-  // The index of the run that holds `rank`, or the number of runs at the space's count: what a
-  // split by time counts beside the entries.
-  Rank RunIndex(Rank rank) const;
-
  private:
   int n_, k_;
-  int low_;  // the bits from the table
   VectorPath path_;
-  Mask prefix_ = 0;  // the high bits of the run being written
-  Rank offset_ = 0;  // the next mask's place in that run
+  MaskRun run_{};
 };
 
 // The table of a space's tuple tails; private to the writers.
