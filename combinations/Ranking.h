@@ -12,20 +12,21 @@
 
 namespace combobench::combinations::detail {
 
-// C(n, k) for 0 <= k, n <= 64, by Pascal's rule: sums only, so no intermediate overflows (the
-// largest, C(64, 32), fits in 64 bits).
+// C(n, k) for 0 <= k, n <= 64 at [k][n], by Pascal's rule: sums only, so no intermediate
+// overflows (the largest, C(64, 32), fits in 64 bits). By k first, so that a search along n
+// reads one line after another; 0 where n < k.
 inline constexpr auto Binomials = [] {
   std::array<std::array<std::uint64_t, Space::MaxN + 1>, Space::MaxN + 1> c{};
   for (int n = 0; n <= Space::MaxN; ++n) {
-    c[n][0] = 1;
-    for (int k = 1; k <= n; ++k) c[n][k] = c[n - 1][k - 1] + c[n - 1][k];
+    c[0][n] = 1;
+    for (int k = 1; k <= n; ++k) c[k][n] = c[k - 1][n - 1] + c[k][n - 1];
   }
   return c;
 }();
 
 // C(n, k); 0 where k < 0 or k > n.
 constexpr std::uint64_t Binomial(int n, int k) {
-  return k < 0 || k > n ? 0 : Binomials[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)];
+  return k < 0 || k > n ? 0 : Binomials[static_cast<std::size_t>(k)][static_cast<std::size_t>(n)];
 }
 
 // The rank of `mask` among the masks of as many bits in ascending numeric order: the sum of
@@ -38,17 +39,26 @@ inline Rank AscendingRank(Mask mask) {
 
 // The mask of k bits below bit n at `rank` in ascending numeric order: each bit from the top is
 // the highest whose count of masks below it still fits in what is left of the rank.
-inline Mask AscendingMask(int n, int k, Rank rank) {
+inline Mask AscendingMaskByBits(int n, int k, Rank rank) {
   Mask mask = 0;
   int bit = n;
   for (int j = k; j > 0; --j) {
     if (rank == 0) return mask | ~Mask{0} >> (64 - j);  // the rest are the lowest bits
+    const std::uint64_t* const below = Binomials[static_cast<std::size_t>(j)].data();
     do --bit;
-    while (Binomial(bit, j) > rank);
-    rank -= Binomial(bit, j);
+    while (below[bit] > rank);
+    rank -= below[bit];
     mask |= Mask{1} << bit;
   }
   return mask;
+}
+
+// The same, placing at most n / 2 bits: for k > n / 2 the complement's bits, whose masks run
+// backwards.
+inline Mask AscendingMask(int n, int k, Rank rank) {
+  if (2 * k <= n) return AscendingMaskByBits(n, k, rank);
+  const Mask all = ~Mask{0} >> (64 - n);
+  return all ^ AscendingMaskByBits(n, n - k, Binomial(n, k) - 1 - rank);
 }
 
 // Lexicographic order of the k-tuples of 1..n is the ascending order of the masks with bit

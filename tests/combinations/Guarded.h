@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -30,18 +31,22 @@ class Guarded {
   std::span<Element> Span() { return {buffer_.data() + before_, size_}; }
   void Spoil() { std::fill(buffer_.begin(), buffer_.end(), Garbage<Element>); }
 
-  // Whether the span holds `expected` and everything around it is still garbage.
+  // Whether the span holds `expected` and everything around it is still garbage. Compared in
+  // bulk first (element by element is slow under the sanitizers), then searched for the first
+  // difference.
   ::testing::AssertionResult Holds(std::span<const Element> expected) const {
     if (expected.size() != size_) return ::testing::AssertionFailure() << "sizes differ";
-    for (std::size_t i = 0; i < buffer_.size(); ++i) {
-      const bool inside = i >= before_ && i < before_ + size_;
-      const Element wanted = inside ? expected[i - before_] : Garbage<Element>;
-      if (buffer_[i] != wanted)
-        return ::testing::AssertionFailure()
-               << (inside ? "entry " : "outside the span, element ") << (inside ? i - before_ : i)
-               << " is " << +buffer_[i] << ", not " << +wanted;
-    }
-    return ::testing::AssertionSuccess();
+    std::vector<Element> wanted(buffer_.size(), Garbage<Element>);
+    std::copy(expected.begin(), expected.end(),
+              wanted.begin() + static_cast<std::ptrdiff_t>(before_));
+    if (std::memcmp(wanted.data(), buffer_.data(), buffer_.size() * sizeof(Element)) == 0)
+      return ::testing::AssertionSuccess();
+    const auto i = static_cast<std::size_t>(
+        std::mismatch(buffer_.begin(), buffer_.end(), wanted.begin()).first - buffer_.begin());
+    const bool inside = i >= before_ && i < before_ + size_;
+    return ::testing::AssertionFailure()
+           << (inside ? "entry " : "outside the span, element ") << (inside ? i - before_ : i)
+           << " is " << +buffer_[i] << ", not " << +wanted[i];
   }
   // Whether nothing at all was written.
   ::testing::AssertionResult Untouched() const {

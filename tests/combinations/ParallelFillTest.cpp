@@ -17,13 +17,14 @@ namespace {
 using testing::Cases;
 using testing::Guarded;
 
-// The ranges each case fills on many threads: the whole list where it is small enough, else
-// long slices from random starts.
+// The ranges each case fills on many threads: the whole list where it is short, else slices
+// from a random start and at the end, long enough for every thread to have a part (and short
+// enough for ThreadSanitizer).
 std::vector<Range> Ranges(const testing::Case& c) {
   const Space space(c.n, c.k);
-  if (space.Count() <= testing::WholeListLimit) return {space.All()};
+  if (space.Count() <= 200'000) return {space.All()};
   auto random = testing::Random(c);
-  const Rank length = 300'000;
+  const Rank length = 100'000;
   return {{random() % (space.Count() - length), length}, {space.Count() - length, length}};
 }
 
