@@ -11,7 +11,10 @@ class ThreadTeam;
 
 namespace combobench::combinations {
 
-// Fills ranges as FillMasks and FillTuples do, on several threads kept between calls.
+// Fills ranges as FillMasks and FillTuples do, on several threads kept between calls. A call
+// costs what the one-thread fill costs, shared among the threads, plus a hand-off to them (a few
+// microseconds, more where they had gone to sleep) and, for tuples, a search of O(n log count)
+// for each part's bounds.
 class ParallelFiller {
  public:
   // As many threads as the processors the process may use (its affinity mask, not the machine).
@@ -21,6 +24,7 @@ class ParallelFiller {
   explicit ParallelFiller(int threads);
   // Stops and joins the kept threads.
   ~ParallelFiller();
+  // A filler moved from may only be assigned to or destroyed.
   ParallelFiller(ParallelFiller&&) noexcept;
   ParallelFiller& operator=(ParallelFiller&&) noexcept;
 
