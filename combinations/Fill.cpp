@@ -1,8 +1,5 @@
 #include "combobench/combinations/Fill.h"
 
-#include <stdexcept>
-#include <string>
-
 #include "Checks.h"
 #include "combobench/combinations/detail/Writers.h"
 

@@ -37,9 +37,9 @@ int Parts(const ThreadTeam& team, Range range) {
 }
 
 // What a run's set-up costs a tuple writer, in bytes written: an estimate from the window's tuple
-// list, whose two halves took equal times at a split that gave the half with 1,560 more runs
-// 72,520 fewer records (about 280 bytes a run). The mask writer's runs are long enough for
-// theirs not to count.
+// list written by the suite's triple table, which has the same runs: its two halves took equal
+// times at a split that gave the half with 1,560 more runs 72,520 fewer records (about 280 bytes
+// a run). The mask writer's runs are long enough for theirs not to count.
 constexpr double TupleRunCost = 256;
 
 }  // namespace

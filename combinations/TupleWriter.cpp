@@ -75,72 +75,72 @@ struct Layout {
 };
 
 // Makes pattern `which` hold `prefix`, rewriting it from its first number that differs.
-void Build(const Layout& space, TuplePosition& at, int which) {
+void Build(const Layout& layout, TuplePosition& at, int which) {
   const auto w = static_cast<std::size_t>(which);
   const Number* const prefix = at.prefixes[w].data();
   int from = 0;
-  while (from < space.high && at.built[w][static_cast<std::size_t>(from)] == prefix[from]) ++from;
-  if (from == space.high) return;
-  SetPattern(at.patterns[w].data(), prefix, from, space.high, space.k);
-  std::copy(prefix + from, prefix + space.high, at.built[w].begin() + from);
+  while (from < layout.high && at.built[w][static_cast<std::size_t>(from)] == prefix[from]) ++from;
+  if (from == layout.high) return;
+  SetPattern(at.patterns[w].data(), prefix, from, layout.high, layout.k);
+  std::copy(prefix + from, prefix + layout.high, at.built[w].begin() + from);
 }
 
 // Makes the prefix after the current one, in lexicographic order, and its pattern, where there
 // is one: an odometer whose digit i runs up to n - k + 1 + i.
-void Ahead(const Layout& space, TuplePosition& at) {
+void Ahead(const Layout& layout, TuplePosition& at) {
   const Number* const prefix = at.prefixes[static_cast<std::size_t>(at.current)].data();
-  if (space.high == 0 || prefix[0] == space.n - space.k + 1) return;
-  int i = space.high - 1;
-  while (prefix[i] == space.n - space.k + 1 + i) --i;
+  if (layout.high == 0 || prefix[0] == layout.n - layout.k + 1) return;
+  int i = layout.high - 1;
+  while (prefix[i] == layout.n - layout.k + 1 + i) --i;
   Number* const next = at.prefixes[static_cast<std::size_t>(at.current ^ 1)].data();
   std::memcpy(next, prefix, combinations::Space::MaxN);
   next[i] = static_cast<Number>(prefix[i] + 1);
-  for (int j = i + 1; j < space.high; ++j) next[j] = static_cast<Number>(next[j - 1] + 1);
-  if (space.memory) Build(space, at, at.current ^ 1);
+  for (int j = i + 1; j < layout.high; ++j) next[j] = static_cast<Number>(next[j - 1] + 1);
+  if (layout.memory) Build(layout, at, at.current ^ 1);
   at.ahead = true;
 }
 
 // Writes `records` tuples at `out`, run by run; `write(out, tails, size, limit, pattern)`
 // writes one run of `size` bytes.
 template <class Writer>
-COMBOBENCH_FORCE_INLINE void WriteRuns(const Layout& space, TuplePosition& at, Number* out,
+COMBOBENCH_FORCE_INLINE void WriteRuns(const Layout& layout, TuplePosition& at, Number* out,
                                        std::size_t records, Writer write) {
-  const auto k = static_cast<std::size_t>(space.k);
+  const auto k = static_cast<std::size_t>(layout.k);
   const Number* const limit = out + records * k;
   while (records > 0) {
     const auto current = static_cast<std::size_t>(at.current);
-    // Without a prefix (k <= 3) there is one run, the whole space.
+    // Without a prefix (k <= 3) there is one run, the whole layout.
     const int last =
-        space.high > 0 ? at.prefixes[current][static_cast<std::size_t>(space.high - 1)] : 0;
-    const Rank run = space.tails->Records(last);
+        layout.high > 0 ? at.prefixes[current][static_cast<std::size_t>(layout.high - 1)] : 0;
+    const Rank run = layout.tails->Records(last);
     if (at.offset == run) {  // moved on only when more is asked, so never past the last run
-      if (!at.ahead) Ahead(space, at);
+      if (!at.ahead) Ahead(layout, at);
       at.current ^= 1;
       at.ahead = false;
       at.offset = 0;
       continue;
     }
-    if (!at.ahead) Ahead(space, at);
+    if (!at.ahead) Ahead(layout, at);
     const auto part = static_cast<std::size_t>(std::min<Rank>(run - at.offset, records));
     const RunPattern pattern = {at.prefixes[current].data(), at.patterns[current].data(),
-                                space.tails->Shuffle(), space.period};
-    write(out, space.tails->Tails(last) + at.offset * k, part * k, limit, pattern);
+                                layout.tails->Shuffle(), layout.period};
+    write(out, layout.tails->Tails(last) + at.offset * k, part * k, limit, pattern);
     out += part * k;
     records -= part;
     at.offset += part;
   }
 }
 
-void WritePortablePath(const Layout& space, TuplePosition& at, Number* out, std::size_t records) {
-  WriteRuns(space, at, out, records, [](auto... run) { WritePortable(run...); });
+void WritePortablePath(const Layout& layout, TuplePosition& at, Number* out, std::size_t records) {
+  WriteRuns(layout, at, out, records, [](auto... run) { WritePortable(run...); });
 }
 
 #if COMBOBENCH_HAS_X86_VECTORS
 // Registers: the pattern's blocks in registers, or 0 for the pattern in memory.
 template <int Registers>
-COMBOBENCH_TARGET_AVX2 void WriteAvx2Path(const Layout& space, TuplePosition& at, Number* out,
+COMBOBENCH_TARGET_AVX2 void WriteAvx2Path(const Layout& layout, TuplePosition& at, Number* out,
                                           std::size_t records) {
-  WriteRuns(space, at, out, records, [](auto... run) COMBOBENCH_TARGET_AVX2 {
+  WriteRuns(layout, at, out, records, [](auto... run) COMBOBENCH_TARGET_AVX2 {
     if constexpr (Registers == 0) {
       WriteAvx2(run...);
     } else {
@@ -150,9 +150,9 @@ COMBOBENCH_TARGET_AVX2 void WriteAvx2Path(const Layout& space, TuplePosition& at
 }
 
 template <int Registers>
-COMBOBENCH_TARGET_AVX512 void WriteAvx512Path(const Layout& space, TuplePosition& at, Number* out,
+COMBOBENCH_TARGET_AVX512 void WriteAvx512Path(const Layout& layout, TuplePosition& at, Number* out,
                                               std::size_t records) {
-  WriteRuns(space, at, out, records, [](auto... run) COMBOBENCH_TARGET_AVX512 {
+  WriteRuns(layout, at, out, records, [](auto... run) COMBOBENCH_TARGET_AVX512 {
     if constexpr (Registers == 0) {
       WriteAvx512(run...);
     } else {
@@ -214,8 +214,8 @@ void TupleWriter::Seek(Rank rank) {
 
 void TupleWriter::Write(std::span<Number> out) {
   const bool memory = PatternInMemory();
-  const Layout space = {n_, k_, high_, PatternPeriod(k_), tails_.get(), memory};
-  Choose(path_, memory ? 0 : tails_->Registers())(space, at_, out.data(),
+  const Layout layout = {n_, k_, high_, PatternPeriod(k_), tails_.get(), memory};
+  Choose(path_, memory ? 0 : tails_->Registers())(layout, at_, out.data(),
                                                   out.size() / static_cast<std::size_t>(k_));
 }
 
