@@ -1,11 +1,8 @@
 #include "combobench/enumeration/TupleEnumerator.h"
 
-#include <bit>
-#include <cstring>
+#include <cstddef>
 
 namespace combobench {
-
-static_assert(std::endian::native == std::endian::little, "records are packed little-endian");
 
 constinit GuardedList<TCombinationList> GuardedCombinations{};
 constinit TCombinationList& Combinations = GuardedCombinations.list;
@@ -15,31 +12,25 @@ std::int32_t EnumAllTuples() {
   std::uint8_t Limits[7] = {};
   for (int k = 1; k <= 6; ++k) Limits[k] = std::uint8_t(27 + k);
 
-  // Each record goes out as one 8-byte store whose last two bytes spill into the next record of
-  // the same run, which the next store overwrites; the run's last record, peeled off the loop,
-  // is stored as exactly six bytes, so nothing is ever written past a run's end.
-  std::uint8_t* record = Combinations.front().data();
+  // Six byte stores into the record's own six bytes, nothing into its neighbours: the workload
+  // the window times. The suite keeps a version with wider, overlapping stores beside it.
+  std::int32_t count = 0;
   for (std::uint8_t a = 1; a <= Limits[1]; ++a)
     for (std::uint8_t b = a + 1; b <= Limits[2]; ++b)
       for (std::uint8_t c = b + 1; c <= Limits[3]; ++c)
-        for (std::uint8_t d = c + 1; d <= Limits[4]; ++d) {
-          const std::uint64_t head = a | b << 8 | c << 16 | std::uint64_t(d) << 24;
-          for (std::uint8_t e = d + 1; e <= Limits[5]; ++e) {
-            std::uint64_t bytes = head | std::uint64_t(e) << 32 | std::uint64_t(e + 1) << 40;
-            for (std::uint8_t f = e + 1; f < Limits[6]; ++f) {
-              std::memcpy(record, &bytes, 8);
-              record += sizeof(TCombination);
-              bytes += std::uint64_t{1} << 40;  // the next f
+        for (std::uint8_t d = c + 1; d <= Limits[4]; ++d)
+          for (std::uint8_t e = d + 1; e <= Limits[5]; ++e)
+            for (std::uint8_t f = e + 1; f <= Limits[6]; ++f) {
+              TCombination& record = Combinations[static_cast<std::size_t>(count)];
+              record[0] = a;
+              record[1] = b;
+              record[2] = c;
+              record[3] = d;
+              record[4] = e;
+              record[5] = f;
+              ++count;
             }
-            // f = Limits[6]: as two stores from registers, not a six-byte copy through memory.
-            const auto low = std::uint32_t(bytes);
-            const auto high = std::uint16_t(bytes >> 32);
-            std::memcpy(record, &low, sizeof low);
-            std::memcpy(record + sizeof low, &high, sizeof high);
-            record += sizeof(TCombination);
-          }
-        }
-  return static_cast<std::int32_t>((record - Combinations.front().data()) / sizeof(TCombination));
+  return count;
 }
 
 }  // namespace combobench

@@ -2,6 +2,7 @@
 
 #include "combobench/strategies/GosperMasks.h"
 #include "combobench/strategies/PairTable.h"
+#include "combobench/strategies/SpillStoreTuples.h"
 #include "combobench/strategies/TripleTable.h"
 #include "combobench/strategies/TwoThread.h"
 
@@ -34,13 +35,17 @@ void TwoThreadTripleFill(List& list, const StrategyContext& context) {
       [](List& l, Split from, Split to, VectorPath path) { TripleTableRange(l, from, to, path); });
 }
 
+void SpillStoreFill(TCombinationList& list, const StrategyContext&) { SpillStoreTuples(list); }
+
 constexpr VectorPath AllPaths[] = {VectorPath::Portable, VectorPath::Avx2, VectorPath::Avx512};
+constexpr VectorPath PortableOnly[] = {VectorPath::Portable};
 
 }  // namespace
 
 std::span<const Strategy> Strategies() {
   static const Strategy table[] = {
       {"GosperMasks", &GosperFill, AllPaths, 1, true},
+      {"SpillStoreTuples", &SpillStoreFill, PortableOnly, 1},
       {"PairTableMasks", &PairTableFill<TDataList>, AllPaths, 1},
       {"PairTableTuples", &PairTableFill<TCombinationList>, AllPaths, 1},
       {"TwoThreadMasks", &TwoThreadFill<TDataList>, AllPaths, 2},

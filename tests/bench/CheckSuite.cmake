@@ -4,7 +4,7 @@ cmake_minimum_required(VERSION 3.25)
 # cleanly, prints the summary and writes JSON that names every benchmark and the suite's context.
 # MODE=bad-flags: each bad flag ends the program with status 1 and one sentence, measuring nothing.
 set(expected masks/EnumAllValues tuples/EnumAllTuples words/EnumAllWords memset/8860544
-             memset/6645408 masks/GosperMasks masks/PairTableMasks/portable
+             memset/6645408 masks/GosperMasks tuples/SpillStoreTuples masks/PairTableMasks/portable
              tuples/PairTableTuples/portable masks/TwoThreadMasks/portable
              tuples/TwoThreadTuples/portable store/8860544 store/6645408)
 file(REMOVE_RECURSE "${OUT}")
