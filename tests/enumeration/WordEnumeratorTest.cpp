@@ -7,7 +7,8 @@
 namespace combobench {
 namespace {
 
-TEST(WordEnumerator, WritesEveryEntryOnceWithLowestByteZeroOnEveryCall) {
+// The word is the scratch byte, 0, widened: all 64 bits are defined, and zero.
+TEST(WordEnumerator, WritesEveryEntryAsTheWholeWordZeroOnEveryCall) {
   constexpr std::uint64_t untouched = 0xA5A5A5A5A5A5A5A5u;
   for (int call = 0; call < 2; ++call) {
     WordList.fill(untouched);
@@ -16,8 +17,10 @@ TEST(WordEnumerator, WritesEveryEntryOnceWithLowestByteZeroOnEveryCall) {
     // (the sanitizer build checks that none landed outside it).
     const auto stale = std::find(WordList.begin(), WordList.end(), untouched);
     EXPECT_EQ(stale, WordList.end()) << "entry " << (stale - WordList.begin()) << " not written";
-    EXPECT_TRUE(std::all_of(WordList.begin(), WordList.end(),
-                            [](std::uint64_t word) { return (word & 0xFF) == 0; }));
+    const auto other = std::find_if(WordList.begin(), WordList.end(),
+                                    [](std::uint64_t word) { return word != 0; });
+    EXPECT_EQ(other, WordList.end())
+        << "entry " << (other - WordList.begin()) << " is " << std::hex << *other << ", not 0";
   }
 }
 

@@ -14,8 +14,8 @@ namespace combobench {
 extern GuardedList<TDataList> GuardedWordList;
 extern TDataList& WordList;  // GuardedWordList.list
 
-// Stores one 64-bit word (lowest byte 0) per combination through an advancing cursor and
-// returns the number of words written, always CombinationCount.
+// Stores one 64-bit word per combination through an advancing cursor, the scratch byte 0
+// widened (so every word is 0), and returns the number of words written, always CombinationCount.
 std::int32_t EnumAllWords();
 
 }  // namespace combobench
