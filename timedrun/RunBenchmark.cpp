@@ -40,8 +40,7 @@ class NormalPriorityOnExit {
 }  // namespace
 
 BenchmarkServices SystemServices() {
-  return {SystemTickSource(), TThread::CurrentThread(), CurrentMessageDisplay(),
-          UserDefaultFormatSettings()};
+  return {SystemTickSource(), TThread::CurrentThread(), CurrentMessageDisplay(), FormatSettings()};
 }
 
 void RunBenchmark(const BenchmarkServices& services, const Workload& workload,

@@ -19,10 +19,15 @@ TEST(Format, FixedPointWithTwoDecimalsAndTheWholeSeparator) {
     const char* separator;
     const char* text;
   } cases[] = {
-      {0.0, ".", "<0.00>"},           {2.5, ".", "<2.50>"},    {2.5, ",", "<2,50>"},
-      {0.0049, ".", "<0.00>"},        {1.2345, ".", "<1.23>"}, {0.0001, ",", "<0,00>"},
-      {1234.567, ",", "<1234,57>"},    // no digit grouping
-      {2.5, "\u066B", "<2\u066B50>"},  // a separator of two bytes
+      {0.0, ".", "<0.00>"},
+      {2.5, ".", "<2.50>"},
+      {2.5, ",", "<2,50>"},
+      {0.0049, ".", "<0.00>"},
+      {1.2345, ".", "<1.23>"},
+      {0.0001, ",", "<0,00>"},
+      {1234.567, ",", "<1234,57>"},          // no digit grouping
+      {2.5, "\u066B", "<2\u066B50>"},        // a separator of two bytes
+      {1e15, ",", "<1000000000000000,00>"},  // digits beyond a short string's room
   };
   for (const auto& c : cases)
     EXPECT_EQ(Format("<%f>", c.value, {c.separator}), c.text) << c.value << " " << c.separator;
@@ -57,7 +62,7 @@ class UserFormatSettings : public ::testing::Test {
 TEST_F(UserFormatSettings, ALocaleTheMachineLacksFallsBackToThePoint) {
   support::ScopedEnvironment all("LC_ALL", "xx_NOWHERE.UTF-8");
   EXPECT_EQ(UserDefaultFormatSettings().DecimalSeparator, ".");
-  EXPECT_EQ(Format("%f", 2.5), "2.50");
+  EXPECT_EQ(Format("%f", 2.5, UserDefaultFormatSettings()), "2.50");
 }
 
 TEST_F(UserFormatSettings, ASeparatorOfSeveralBytesIsTakenWhole) {
@@ -76,7 +81,7 @@ TEST_F(UserFormatSettings, ASeparatorOfSeveralBytesIsTakenWhole) {
   support::ScopedEnvironment path("LOCPATH", folder.c_str());
   support::ScopedEnvironment all("LC_ALL", "ps_AF.UTF-8");
   EXPECT_EQ(UserDefaultFormatSettings().DecimalSeparator, "\u066B");
-  EXPECT_EQ(Format("%f", 2.5),
+  EXPECT_EQ(Format("%f", 2.5, UserDefaultFormatSettings()),
             "2\u066B"
             "50");
 }

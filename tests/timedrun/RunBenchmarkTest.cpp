@@ -3,18 +3,39 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "combobench/enumeration/MaskEnumerator.h"
 #include "combobench/enumeration/TupleEnumerator.h"
 #include "combobench/enumeration/WordEnumerator.h"
+#include "support/Environment.h"
 #include "support/FakeThread.h"
 #include "support/FakeTickSource.h"
 #include "support/RecordingDisplay.h"
+
+// Every allocation of the process through operator new, counted while `counting` is set.
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<int> allocations{0}, releases{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (counting) ++allocations;
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+  if (counting && memory != nullptr) ++releases;
+  std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept { operator delete(memory); }
 
 namespace combobench {
 namespace {
@@ -32,7 +53,7 @@ class RunBenchmarkTest : public ::testing::Test {
     display.on_show = [this] { log.push_back("show"); };
   }
 
-  BenchmarkServices Services() { return {clock, thread, display, {}}; }
+  BenchmarkServices Services() { return {clock, thread, display, point}; }
 
   // A workload that makes `milliseconds_per_pass` pass on the fake clock.
   Workload Pass(std::int64_t milliseconds_per_pass = 0) {
@@ -45,6 +66,7 @@ class RunBenchmarkTest : public ::testing::Test {
   support::FakeTickSource clock{1000};
   support::FakeThread thread;
   support::RecordingDisplay display;
+  const TFormatSettings point;
   std::vector<std::string> log;
 };
 
@@ -143,7 +165,7 @@ TEST_F(RunBenchmarkTest, AWorkloadThatThrowsLeavesTheThreadAtNormalPriority) {
 TEST(RunBenchmark, TheRealThreadIsBackAtNormalPriorityAfterAWorkloadThrows) {
   support::RecordingDisplay display;
   TThread& thread = TThread::CurrentThread();
-  const BenchmarkServices services = {SystemTickSource(), thread, display, {}};
+  const BenchmarkServices services = {SystemTickSource(), thread, display, FormatSettings()};
   std::string during;
   const Workload fails = [&] {
     during = thread.ObtainedPriority();
@@ -152,6 +174,37 @@ TEST(RunBenchmark, TheRealThreadIsBackAtNormalPriorityAfterAWorkloadThrows) {
   EXPECT_THROW(RunBenchmark(services, fails, {1, 1.0, "%f"}), std::runtime_error);
   EXPECT_THAT(during, ::testing::HasSubstr("time-critical"));
   EXPECT_THAT(thread.ObtainedPriority(), ::testing::StartsWith("normal"));
+}
+
+// Shows nothing and allocates nothing; keeps the text and what had been allocated by then.
+class CountingDisplay final : public MessageDisplay {
+ public:
+  CountingDisplay() { text.reserve(256); }
+  void ShowMessagePos(const std::string& shown, int, int) override {
+    allocations_at_show = allocations;
+    releases_at_show = releases;
+    text.assign(shown);
+  }
+  std::string text;
+  int allocations_at_show = -1, releases_at_show = -1;
+};
+
+TEST(RunBenchmark, ARunOnTheSystemsServicesAllocatesNothingButItsMessageText) {
+  // A locale of the user's that is not "C": reading the settings in the run would build its
+  // locale object. The run must use what was read when the program started.
+  support::ScopedEnvironment all("LC_ALL", "C.UTF-8");
+  CountingDisplay display;
+  ScopedMessageDisplay install(display);
+  const Workload workload = [] {};
+  const TBenchmarkSettings settings = {1000, 1000.0, "1000 Times\uff0cAverage Time:%f ms"};
+  counting = true;
+  RunBenchmark(workload, settings);
+  counting = false;
+  EXPECT_EQ(display.allocations_at_show, 1) << "allocations before the text was shown";
+  EXPECT_EQ(display.releases_at_show, 0);
+  EXPECT_EQ(allocations, 1);
+  EXPECT_EQ(releases, 1) << "the text is released before the run returns";
+  EXPECT_THAT(display.text, ::testing::StartsWith("1000 Times\uff0cAverage Time:"));
 }
 
 TEST(RunBenchmark, SystemServicesNeedAMessageDisplay) {

@@ -26,17 +26,17 @@ struct BenchmarkServices {
   const TickSource& clock;
   TThread& thread;
   MessageDisplay& display;
-  TFormatSettings format_settings;
+  const TFormatSettings& format_settings;
 };
 
 // The system's clock, the calling thread, the installed message display and the user's format
-// settings. Throws std::logic_error when no message display is installed.
+// settings as read at start-up. Throws std::logic_error when no message display is installed.
 BenchmarkServices SystemServices();
 
 // Calls `workload` settings.Repetitions times back to back at time-critical priority under a
 // stopwatch, sets the priority to normal, and shows the elapsed whole milliseconds divided by
 // settings.Divisor, formatted into settings.MessageFormat, centred on the screen; returns once it
-// is dismissed.
+// is dismissed. It allocates nothing but the message text, released before it returns.
 // Failures of the platform and of the workload propagate. A workload that throws leaves the
 // thread at normal priority; if setting normal priority itself fails, the thread stays raised.
 void RunBenchmark(const BenchmarkServices& services, const Workload& workload,
