@@ -34,4 +34,9 @@ TThread& TThread::CurrentThread() {
   return thread;
 }
 
+namespace {
+// The main thread's object, made at start-up so that no timed run allocates it.
+[[maybe_unused]] TThread& main_thread = TThread::CurrentThread();
+}  // namespace
+
 }  // namespace combobench
