@@ -8,15 +8,35 @@ fail() {
   exit 1
 }
 
-# Polls until `command` succeeds, for at most `seconds`.
+# The process of the program being driven, once started: `await` fails at once when it has ended.
+watched=""
+
+# Polls until `command` succeeds, for at most `seconds`. The limits are those of a loaded machine
+# (a run that takes 5 s alone took 30 s at a load of 13): they only bound a failure, and a
+# program that ended is told at once.
 await() {
   local seconds=$1 what=$2
   shift 2
   local deadline=$((SECONDS + seconds))
   until "$@" >/dev/null 2>&1; do
+    if [[ -n "$watched" ]] && ! kill -0 "$watched" 2>/dev/null; then
+      local status=0
+      wait "$watched" || status=$?
+      watched=""
+      fail "the program ended (status $status) before the $what"
+    fi
     ((SECONDS < deadline)) || fail "no $what after ${seconds}s"
     sleep 0.2
   done
+}
+
+# The CPU time process `pid` has used so far, in clock ticks.
+cpu_ticks() {
+  local stat fields
+  stat=$(<"/proc/$1/stat")
+  stat=${stat##*) }  # past the command name, which may hold spaces
+  read -r -a fields <<<"$stat"
+  echo $((fields[11] + fields[12]))  # utime and stime, fields 14 and 15 of the whole line
 }
 
 # Starts a private Xvfb display of 1280x800 and returns once it accepts connections, with

@@ -36,6 +36,17 @@ LRESULT CALLBACK PlaceMessageBox(int code, WPARAM wparam, LPARAM lparam) {
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
+// A box owned by the window the user was working in: while it is up only that window is
+// disabled, and when it closes that window is active again, its keyboard focus back. A box
+// without an owner leaves the program with no active window until the user clicks it again, so
+// that keys typed after closing the box went nowhere. Before any window exists (a failed
+// start-up) the box has no owner, and disables whatever the thread has.
+int ShowOwnedBox(const std::string& text, UINT type) {
+  HWND owner = GetActiveWindow();
+  return MessageBoxW(owner, Wide(text).c_str(), Wide(ApplicationTitle()).c_str(),
+                     type | MB_SETFOREGROUND | (owner != nullptr ? MB_APPLMODAL : MB_TASKMODAL));
+}
+
 }  // namespace
 
 std::string ApplicationTitle() {
@@ -48,15 +59,11 @@ std::string ApplicationTitle() {
 
 void ShowMessageBox(const std::string& text, int x, int y) {
   placement = {x, y, SetWindowsHookExW(WH_CBT, PlaceMessageBox, nullptr, GetCurrentThreadId())};
-  MessageBoxW(nullptr, Wide(text).c_str(), Wide(ApplicationTitle()).c_str(),
-              MB_OK | MB_TASKMODAL | MB_SETFOREGROUND);
+  ShowOwnedBox(text, MB_OK);
   if (placement.hook != nullptr) UnhookWindowsHookEx(placement.hook);
   placement.hook = nullptr;
 }
 
-void ShowErrorBox(const std::string& text) {
-  MessageBoxW(nullptr, Wide(text).c_str(), Wide(ApplicationTitle()).c_str(),
-              MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_SETFOREGROUND);
-}
+void ShowErrorBox(const std::string& text) { ShowOwnedBox(text, MB_OK | MB_ICONERROR); }
 
 }  // namespace combobench::ui

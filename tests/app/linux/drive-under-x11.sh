@@ -25,34 +25,52 @@ wm_ready() {
   kill -0 "$wm" 2>/dev/null || fail "the window manager ended"
   [[ $(xprop -root _NET_SUPPORTING_WM_CHECK) == *'window id #'* ]]
 }
-await 10 "window manager" wm_ready
+await 60 "window manager" wm_ready
 
 "$program" &
 app=$!
-await 30 "window Form1" xdotool search --onlyvisible --name '^Form1$'
+watched=$app
+await 600 "window Form1" xdotool search --onlyvisible --name '^Form1$'
 form=$(xdotool search --onlyvisible --name '^Form1$' | head -1)
 
 box_open() { xdotool search --onlyvisible --name '^combobench$'; }
 box_closed() { ! box_open; }
 
 xdotool mousemove --window "$form" 317 236 click 1
-await 60 "message box after Button1" box_open
+# The run is 1000 passes: a second alone, a minute or more on a loaded machine.
+await 900 "message box after Button1" box_open
 box=$(box_open | head -1)
 # xprop succeeds before the window manager has set the property: wait for its value.
 frame_known() { [[ $(xprop -id "$box" _NET_FRAME_EXTENTS) == *' = '* ]]; }
-await 10 "frame around the message box" frame_known
-sleep 1  # the box settles within half a second of showing
-info=$(xwininfo -id "$box")
-x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
-y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
-w=$(awk '/Width:/ {print $2}' <<<"$info")
-h=$(awk '/Height:/ {print $2}' <<<"$info")
-read -r left right top bottom < <(xprop -id "$box" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-centre_x=$(((x - left) * 2 + w + left + right))  # twice the centre, to stay in whole pixels
-centre_y=$(((y - top) * 2 + h + top + bottom))
-echo "box ${w}x${h} at ($x, $y), frame extents $left $right $top $bottom"
-((centre_x >= 1276 && centre_x <= 1284)) || fail "frame centred at x=$((centre_x / 2)), not 640"
-((centre_y >= 796 && centre_y <= 804)) || fail "frame centred at y=$((centre_y / 2)), not 400"
+await 60 "frame around the message box" frame_known
+
+# The program centres the box again when its frame arrives, which takes a moment, longer on a
+# loaded machine: it must come to stand centred, frame included.
+centred() {
+  local info x y w h left right top bottom
+  info=$(xwininfo -id "$box")
+  x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+  y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+  w=$(awk '/Width:/ {print $2}' <<<"$info")
+  h=$(awk '/Height:/ {print $2}' <<<"$info")
+  read -r left right top bottom < <(xprop -id "$box" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  centre_x=$(((x - left) * 2 + w + left + right))  # twice the centre, to stay in whole pixels
+  centre_y=$(((y - top) * 2 + h + top + bottom))
+  placement="box ${w}x${h} at ($x, $y), frame extents $left $right $top $bottom"
+  ((centre_x >= 1276 && centre_x <= 1284 && centre_y >= 796 && centre_y <= 804))
+}
+centre_x=0 centre_y=0 placement=""
+deadline=$((SECONDS + 60))
+until centred; do
+  ((SECONDS < deadline)) ||
+    fail "frame centred at ($((centre_x / 2)), $((centre_y / 2))), not (640, 400): $placement"
+  sleep 0.2
+done
+echo "$placement"
+
+# Enter goes to the window with the keyboard focus: the box's, once the window manager gave it.
+box_focused() { [[ $(xdotool getwindowfocus) == "$box" ]]; }
+await 60 "keyboard focus in the message box" box_focused
 xdotool key Return
-await 10 "closing of the message box" box_closed
+await 60 "closing of the message box" box_closed
 echo "Button1: message box centred with its frame (x=$((centre_x / 2)), y=$((centre_y / 2))) and closed"
