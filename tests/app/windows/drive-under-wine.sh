@@ -5,8 +5,10 @@
 # button, and Alt+F4 ends the program with status 0.
 #
 # With no window manager, the display sends keys to the window under the pointer, and Wine hands
-# them to the window it holds active; so every key here follows the closing of a box (which makes
-# its owner, the main window, active again) or a click into the main window.
+# them to the window it holds active, or drops them while it holds none. So every key here is
+# sent while a window of the program is active: a box that has shown, or the main window, which
+# owns the boxes and is active again as soon as one closes (when the boxes had no owner, Tab
+# after a box was now and then dropped, and Space pressed Button1).
 set -euo pipefail
 exe=$1
 wine=${WINE:-wine64}  # CTest gives the one the build found
