@@ -37,8 +37,8 @@ std::optional<double> RelativeError(double median, const std::optional<double>& 
 }  // namespace
 
 SummaryReporter::SummaryReporter(std::unique_ptr<benchmark::BenchmarkReporter> display,
-                                 std::vector<SummaryInput> inputs)
-    : display_(std::move(display)), inputs_(std::move(inputs)) {}
+                                 std::vector<SummaryInput> inputs, SummaryDisplay shown)
+    : display_(std::move(display)), inputs_(std::move(inputs)), shown_(std::move(shown)) {}
 
 bool SummaryReporter::ReportContext(const Context& context) {
   load_start_ = LoadAverage();
@@ -80,6 +80,8 @@ SummaryTable SummaryReporter::Table() const {
   table.load_end = load_end_;
   table.cpus = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
   table.usable_cpus = UsableProcessors();
+  table.time_unit = shown_.time_unit;
+  table.time_unit_ns = shown_.time_unit_ns;
 
   // The yardsticks by kind ("memset", "store") and bytes.
   std::map<std::pair<std::string, std::size_t>, const Figure*> baselines;
@@ -168,10 +170,11 @@ void SummaryReporter::Finalize() {
   load_end_ = LoadAverage();
   const SummaryTable table = Table();
   if (table.rows.empty()) return;
-  std::ostream& out = GetErrorStream();
-  out << "\nSummary (real time; vs memset, vs store: the median over that of memset, or of a "
-         "plain loop of the widest stores, writing the same bytes on one thread)\n"
-      << FormatText(table);
+  std::ostream& out = shown_.on_output ? GetOutputStream() : GetErrorStream();
+  out << "\nRanked per list by the median real time of the repetitions. vs memset, vs store: that\n"
+         "median over memset's, or over a plain loop of the widest stores', same bytes, one "
+         "thread.\n\n"
+      << FormatText(table, shown_.color);
   for (const SummaryRow& row : table.rows)
     if (row.list != "memset" && row.error.empty() && !row.vs_memset)
       out << row.name << ": no ratio, " << row.no_ratio << "\n";

@@ -1,5 +1,6 @@
 #include "combobench/bench/SummaryTable.h"
 
+#include <algorithm>
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -8,8 +9,6 @@
 
 namespace combobench::bench {
 namespace {
-
-constexpr int NameWidth = 40;
 
 // Fixed notation in the "C" locale, whatever the user's: these are files and terminals.
 std::string Fixed(double value, int decimals) {
@@ -66,32 +65,68 @@ double CombinationsPerSecond(const SummaryRow& row) {
 }
 double BytesPerSecond(const SummaryRow& row) { return double(row.bytes) * 1e9 / row.median_ns; }
 
-std::string FormatText(const SummaryTable& table) {
+std::vector<Unreliable> UnreliableReasons(const SummaryRow& row, const SummaryTable& table) {
+  std::vector<Unreliable> reasons;
+  if (!HasFigure(row)) return reasons;
+  if (row.cv && *row.cv > NoisyCv)
+    reasons.push_back({Unreliability::Noisy, "cv " + Fixed(*row.cv * 100, 1) + " %"});
+  if (row.threads == 1 && row.real_per_cpu && *row.real_per_cpu > PreemptedRatio)
+    reasons.push_back(
+        {Unreliability::Preempted, "real time " + Fixed(*row.real_per_cpu, 2) + "x its CPU time"});
+  if (table.usable_cpus > 0 && row.threads > table.usable_cpus)
+    reasons.push_back(
+        {Unreliability::SharedCpus, std::to_string(row.threads) + " threads took turns on " +
+                                        std::to_string(table.usable_cpus) + " usable CPU" +
+                                        (table.usable_cpus > 1 ? "s" : "")});
+  return reasons;
+}
+
+std::string FormatText(const SummaryTable& table, bool color) {
+  // The name column as wide as the longest name, so that the suite's fit 100 columns; every
+  // other column starts with a space, so that a figure wider than its column stays apart.
+  std::size_t width = 24;
+  for (const SummaryRow& row : table.rows) width = std::max(width, row.name.size() + 1);
+  const int name_width = static_cast<int>(width);
+  const int decimals = table.time_unit_ns <= 1 ? 0 : table.time_unit_ns <= 1000 ? 1 : 3;
+  const std::string yellow = color ? "\033[33m" : "", red = color ? "\033[31m" : "",
+                    reset = color ? "\033[m" : "";
   std::ostringstream text;
-  text << std::left << std::setw(NameWidth) << "median of the repetitions" << std::right
-       << std::setw(12) << "us/pass" << std::setw(10) << "ns/comb" << std::setw(10) << "Mcomb/s"
-       << std::setw(9) << "GB/s" << std::setw(7) << "cv %" << std::setw(17) << "vs memset"
-       << std::setw(17) << "vs store"
-       << "\n";
+  const auto column = [&text](int width, const std::string& value) -> std::ostringstream& {
+    // setw counts bytes: "±" takes two and one column.
+    const auto continuations = std::count_if(value.begin(), value.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+    });
+    text << ' ' << std::setw(width - 1 + static_cast<int>(continuations)) << value;
+    return text;
+  };
+  text << std::right << std::setw(3) << "#"
+       << "  " << std::left << std::setw(name_width) << "benchmark" << std::right;
+  column(10, table.time_unit + "/pass");
+  column(8, "ns/comb");
+  column(7, "GB/s");
+  column(6, "cv %");
+  column(14, "vs memset");
+  column(14, "vs store") << "\n";
+  const std::string* list = nullptr;
   for (const SummaryRow& row : table.rows) {
-    text << std::left << std::setw(NameWidth) << row.name << std::right;
+    if (list != nullptr && *list != row.list) text << "\n";
+    list = &row.list;
+    text << std::setw(3) << (row.rank > 0 ? std::to_string(row.rank) : "") << "  " << std::left
+         << std::setw(name_width) << row.name << std::right;
     if (!HasFigure(row)) {
-      text << " ERROR: " << row.error << "\n";
+      text << red << "ERROR: " << row.error << reset << "\n";
       continue;
     }
-    text << std::setw(12) << Fixed(row.median_ns / 1000, 1) << std::setw(10)
-         << Fixed(NanosecondsPerCombination(row), 3) << std::setw(10)
-         << Fixed(CombinationsPerSecond(row) / 1e6, 0) << std::setw(9)
-         << Fixed(BytesPerSecond(row) / 1e9, 2) << std::setw(7)
-         << (row.cv ? Fixed(*row.cv * 100, 1) : "-") << std::setw(17)
-         << (row.list == "memset" ? ""
-             : row.vs_memset      ? Ratio(row.vs_memset, row.vs_memset_error)
-                                  : "-")
-         << std::setw(17)
-         << (row.baseline   ? ""
-             : row.vs_store ? Ratio(row.vs_store, row.vs_store_error)
-                            : "-")
-         << "\n";
+    column(10, Fixed(row.median_ns / table.time_unit_ns, decimals));
+    column(8, Fixed(NanosecondsPerCombination(row), 3));
+    column(7, Fixed(BytesPerSecond(row) / 1e9, 2));
+    column(6, row.cv ? Fixed(*row.cv * 100, 1) : "-");
+    column(14, row.list == "memset" ? ""
+               : row.vs_memset      ? Ratio(row.vs_memset, row.vs_memset_error)
+                                    : "-");
+    column(14, row.baseline ? "" : row.vs_store ? Ratio(row.vs_store, row.vs_store_error) : "-");
+    if (!UnreliableReasons(row, table).empty()) text << " " << yellow << "!" << reset;
+    text << "\n";
   }
   return text.str();
 }
@@ -180,18 +215,9 @@ std::string FormatMarkdown(const SummaryTable& table) {
 std::string NoiseWarning(const SummaryTable& table) {
   std::string rows;
   for (const SummaryRow& row : table.rows) {
-    if (!HasFigure(row)) continue;
     std::string why;
-    if (row.cv && *row.cv > NoisyCv) why = "cv " + Fixed(*row.cv * 100, 1) + " %";
-    if (row.threads == 1 && row.real_per_cpu && *row.real_per_cpu > PreemptedRatio) {
-      if (!why.empty()) why += ", ";
-      why += "real time " + Fixed(*row.real_per_cpu, 2) + "x its CPU time";
-    }
-    if (table.usable_cpus > 0 && row.threads > table.usable_cpus) {
-      if (!why.empty()) why += ", ";
-      why += std::to_string(row.threads) + " threads took turns on " +
-             std::to_string(table.usable_cpus) + " usable CPU" + (table.usable_cpus > 1 ? "s" : "");
-    }
+    for (const Unreliable& reason : UnreliableReasons(row, table))
+      why += (why.empty() ? "" : ", ") + reason.detail;
     if (!why.empty()) rows += "  " + row.name + ": " + why + "\n";
   }
   if (rows.empty()) return {};

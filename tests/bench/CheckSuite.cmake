@@ -149,12 +149,12 @@ if(MODE STREQUAL "curve")
     if(row MATCHES "^memset")
       set(ratio " +[0-9]")
     endif()
-    if(NOT status EQUAL 0 OR NOT errors MATCHES "\n${row}[^\n]*${ratio}")
+    if(NOT status EQUAL 0 OR NOT output MATCHES "\n +[0-9]*  ${row}[^\n]*${ratio}")
       message(FATAL_ERROR "curve (${status}): no summary row ${row}:\n${output}\n${errors}")
     endif()
   endforeach()
-  if(errors MATCHES "masks33/")
-    message(FATAL_ERROR "the filter let a larger list run:\n${errors}")
+  if(output MATCHES "masks33/")
+    message(FATAL_ERROR "the filter let a larger list run:\n${output}")
   endif()
   execute_process(
     COMMAND bash ${CHART} --from ${OUT}/curve.json --out ${OUT}/curve.png
@@ -212,29 +212,57 @@ endif()
 
 if(MODE STREQUAL "filtered")
   # A filter that names no baseline still gets the memset its workloads are held against (and
-  # only that one); the console shows aggregates only; CSV and Markdown carry the ratios.
-  foreach(format csv md)
+  # only that one); CSV and Markdown carry the ratios. By default standard output is the ranked
+  # summary alone, Google Benchmark's context on standard error; with the table display, standard
+  # output is Google Benchmark's table of aggregates, the summary on standard error.
+  foreach(format_display csv|summary md|table)
+    string(REPLACE "|" ";" format_display "${format_display}")
+    list(GET format_display 0 format)
+    list(GET format_display 1 display)
+    set(flags --combobench_display=${display})
+    if(display STREQUAL "summary")
+      set(flags "")  # the default
+    endif()
     execute_process(
       COMMAND ${PROGRAM} --benchmark_min_time=0.001 --benchmark_repetitions=2
               --benchmark_filter=^masks/PairTable --combobench_summary_format=${format}
-              --combobench_summary_out=${OUT}/summary.${format}
+              --combobench_summary_out=${OUT}/summary.${format} ${flags}
       RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
     if(NOT status EQUAL 0)
       message(FATAL_ERROR "the filtered run failed (${status}):\n${output}\n${errors}")
     endif()
-    if(NOT errors MATCHES "\nmemset/8860544 +[0-9]" OR NOT errors MATCHES "\nstore/8860544 +[0-9]"
-       OR errors MATCHES "6645408")
-      message(FATAL_ERROR "expected the yardsticks of 8860544 bytes alone beside the masks:\n${errors}")
+    if(display STREQUAL "summary")
+      set(summary "${output}")
+      set(other "${errors}")
+    else()
+      set(summary "${errors}")
+      set(other "${output}")
     endif()
-    if(NOT errors MATCHES "\nmasks/PairTableMasks/portable +[0-9][^\n]*[0-9]x ± [0-9.]+ +[0-9.]+x ± [0-9]")
-      message(FATAL_ERROR "no ratio with its uncertainty:\n${errors}")
+    if(NOT summary MATCHES "\n +memset/8860544 +[0-9]" OR NOT summary MATCHES "\n +store/8860544 +[0-9]"
+       OR summary MATCHES "6645408")
+      message(FATAL_ERROR "${display}: expected the yardsticks of 8860544 bytes alone beside the masks:\n${summary}")
     endif()
-    string(REGEX MATCHALL "\n[a-z]+/[^ \n]+" rows "${output}")
-    foreach(row IN LISTS rows)
-      if(NOT row MATCHES "_(mean|median|stddev|cv|mad) *$")
-        message(FATAL_ERROR "a repetition on the console: ${row}")
+    if(NOT summary MATCHES "\n +[1-9]  masks/PairTableMasks/portable +[0-9][^\n]*[0-9]x ± [0-9.]+ +[0-9.]+x ± [0-9]")
+      message(FATAL_ERROR "${display}: no ranked row with its ratio and uncertainty:\n${summary}")
+    endif()
+    if(other MATCHES "masks/PairTableMasks/portable +[0-9.]+ +[0-9.]+ +[0-9.]+")
+      message(FATAL_ERROR "${display}: the summary on both streams:\n${other}")
+    endif()
+    if(display STREQUAL "summary")
+      if(output MATCHES "real_time_median" OR NOT errors MATCHES "Run on \\(")
+        message(FATAL_ERROR "the default display shows Google Benchmark's table, or no context:\n${output}\n${errors}")
       endif()
-    endforeach()
+    else()
+      string(REGEX MATCHALL "\n[a-z]+/[^ \n]+" rows "${output}")
+      if(NOT rows)
+        message(FATAL_ERROR "the table display shows no table:\n${output}")
+      endif()
+      foreach(row IN LISTS rows)
+        if(NOT row MATCHES "_(mean|median|stddev|cv|mad) *$")
+          message(FATAL_ERROR "a repetition on the console: ${row}")
+        endif()
+      endforeach()
+    endif()
   endforeach()
   file(STRINGS "${OUT}/summary.csv" csv)
   list(GET csv 0 header)
@@ -252,17 +280,25 @@ if(MODE STREQUAL "filtered")
 endif()
 
 if(MODE STREQUAL "display")
-  # The console follows Google Benchmark's display flags: the time unit, counters as columns,
-  # colour even into a pipe.
+  # The table display follows Google Benchmark's display flags: the time unit, counters as
+  # columns, colour even into a pipe.
   execute_process(
     COMMAND ${PROGRAM} --benchmark_min_time=0.001 --benchmark_repetitions=2
-            --benchmark_filter=^memset/6645408 --benchmark_time_unit=ms
+            --benchmark_filter=^memset/6645408 --benchmark_time_unit=ms --combobench_display=table
             --benchmark_counters_tabular=true --benchmark_color=true
     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
   string(ASCII 27 escape)
   if(NOT status EQUAL 0 OR NOT output MATCHES "Iterations +bytes_per_pass[^\n]+ns_per_comb"
      OR NOT output MATCHES "real_time_median[^\n]* ms " OR NOT output MATCHES "${escape}\\[")
     message(FATAL_ERROR "the display (${status}) ignores a flag:\n${output}\n${errors}")
+  endif()
+  # So does the summary display: the time unit, colour.
+  execute_process(
+    COMMAND ${PROGRAM} --benchmark_min_time=0.001 --benchmark_repetitions=2
+            --benchmark_filter=^memset/6645408 --benchmark_time_unit=ms --benchmark_color=true
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
+  if(NOT status EQUAL 0 OR NOT output MATCHES " ms/pass " OR NOT output MATCHES "\n +memset/6645408 +[0-9]+\\.[0-9][0-9][0-9] ")
+    message(FATAL_ERROR "the summary display (${status}) ignores the time unit:\n${output}\n${errors}")
   endif()
   return()
 endif()
@@ -399,8 +435,17 @@ if(not_json)
   message(FATAL_ERROR "standard output is not JSON (${not_json}):\n${output}")
 endif()
 foreach(name IN LISTS expected)
-  if(NOT errors MATCHES "\n${name} +[0-9]")
+  if(NOT errors MATCHES "\n +[0-9]*  ${name} +[0-9]")
     message(FATAL_ERROR "no summary line for ${name} on standard error:\n${errors}")
+  endif()
+endforeach()
+# The summary of every default benchmark fits a terminal of 100 columns.
+string(REPLACE "±" "+" narrow "${errors}")  # one column, two bytes
+string(REGEX MATCHALL "[^\n]*\n" lines "${narrow}")
+foreach(line IN LISTS lines)
+  string(LENGTH "${line}" length)
+  if(length GREATER 101 AND NOT line MATCHES "\r")  # progress, rewritten in place
+    message(FATAL_ERROR "a summary line wider than 100 columns:\n${line}")
   endif()
 endforeach()
 

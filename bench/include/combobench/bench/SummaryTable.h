@@ -43,14 +43,33 @@ struct SummaryTable {
   std::optional<double> load_start, load_end;  // one-minute load average
   int cpus = 0;                                // logical processors online
   int usable_cpus = 0;  // of which the suite may run on (its affinity); 0 where unknown
+  // The unit of the console's time per pass, as --benchmark_time_unit names it.
+  std::string time_unit = "us";
+  double time_unit_ns = 1000;
 };
+
+// Why a row's figure cannot be trusted.
+enum class Unreliability {
+  Noisy,       // its cv is above NoisyCv
+  Preempted,   // one thread, real time above PreemptedRatio times its CPU time
+  SharedCpus,  // more threads than usable CPUs: they took turns
+};
+struct Unreliable {
+  Unreliability kind;
+  std::string detail;  // as "cv 20.0 %"
+};
+// Every reason `row`'s figure is unreliable, in the order of Unreliability; none when it is
+// steady or has no figure.
+std::vector<Unreliable> UnreliableReasons(const SummaryRow& row, const SummaryTable& table);
 
 double NanosecondsPerCombination(const SummaryRow& row);
 double CombinationsPerSecond(const SummaryRow& row);
 double BytesPerSecond(const SummaryRow& row);
 
-// The table for a terminal: aligned columns, the ratios as "1.37x ± 0.08".
-std::string FormatText(const SummaryTable& table);
+// The table for a terminal, under 100 columns for the suite's names: ranked per list, lists
+// apart, the ratios as "1.37x ± 0.08", unreliable rows marked "!". With `color`, the marks and
+// errors are coloured as Google Benchmark colours its table.
+std::string FormatText(const SummaryTable& table, bool color = false);
 // The same as an object {"load_average": ..., "rows": [...]}, one member per column.
 std::string FormatJson(const SummaryTable& table);
 // A header line and one line per row, every column.
