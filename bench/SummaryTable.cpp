@@ -18,10 +18,14 @@ std::string Fixed(double value, int decimals) {
   return text.str();
 }
 
+// Three significant digits or more, so that a ratio on a busy machine (164x ± 155) keeps to its
+// column.
+std::string Short(double value) { return Fixed(value, value < 10 ? 2 : value < 100 ? 1 : 0); }
+
 std::string Ratio(const std::optional<double>& value, const std::optional<double>& error) {
   if (!value) return {};
-  std::string text = Fixed(*value, 2) + "x";
-  if (error) text += " ± " + Fixed(*error, 2);
+  std::string text = Short(*value) + "x";
+  if (error) text += " ± " + Short(*error);
   return text;
 }
 
@@ -82,7 +86,8 @@ std::vector<Unreliable> UnreliableReasons(const SummaryRow& row, const SummaryTa
 }
 
 std::string FormatText(const SummaryTable& table, bool color) {
-  // The name column as wide as the longest name, so that the suite's fit 100 columns; every
+  // The name column as wide as the longest name, so that the suite's fit 100 columns (GB/s, in
+  // the exports, would not: the ratio to memset says as much); every
   // other column starts with a space, so that a figure wider than its column stays apart.
   std::size_t width = 24;
   for (const SummaryRow& row : table.rows) width = std::max(width, row.name.size() + 1);
@@ -103,7 +108,6 @@ std::string FormatText(const SummaryTable& table, bool color) {
        << "  " << std::left << std::setw(name_width) << "benchmark" << std::right;
   column(10, table.time_unit + "/pass");
   column(8, "ns/comb");
-  column(7, "GB/s");
   column(6, "cv %");
   column(14, "vs memset");
   column(14, "vs store") << "\n";
@@ -119,7 +123,6 @@ std::string FormatText(const SummaryTable& table, bool color) {
     }
     column(10, Fixed(row.median_ns / table.time_unit_ns, decimals));
     column(8, Fixed(NanosecondsPerCombination(row), 3));
-    column(7, Fixed(BytesPerSecond(row) / 1e9, 2));
     column(6, row.cv ? Fixed(*row.cv * 100, 1) : "-");
     column(14, row.list == "memset" ? ""
                : row.vs_memset      ? Ratio(row.vs_memset, row.vs_memset_error)
@@ -227,7 +230,7 @@ std::string NoiseWarning(const SummaryTable& table) {
             Optional(table.load_end, 1, 2) + " at the end, on " + std::to_string(table.cpus) +
             " logical CPUs.\n";
   text +=
-      "Close other programs, raise --benchmark_repetitions, or pin the suite to a quiet core "
+      "Close other programs, raise --benchmark_repetitions, or pin the suite to a quiet core\n"
       "(taskset -c 1 ...), and compare ratios within one run.\n";
   return text;
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -88,10 +89,9 @@ TEST(SummaryReporter, RanksEachListByMedianWithItsCvAndRatioToTheSameSizeMemset)
   EXPECT_FALSE(single.cv);
   EXPECT_EQ(single.no_ratio, "memset/6645408 was not measured");
 
-  EXPECT_THAT(
-      reporter.Summary(),
-      ::testing::ContainsRegex(
-          "\n +2  masks/slow +400\\.0 +0\\.361 +[0-9.]+ +25\\.0 +2\\.00x ± 0\\.21 +1\\.00x !\n"));
+  EXPECT_THAT(reporter.Summary(),
+              ::testing::ContainsRegex(
+                  "\n +2  masks/slow +400\\.0 +0\\.361 +25\\.0 +2\\.00x ± 0\\.21 +1\\.00x !\n"));
   EXPECT_FALSE(reporter.AnyErrors());
 }
 
@@ -156,18 +156,24 @@ TEST(SummaryTable, NamesEachUnreliableRowWithTheLoadAndWhatToDo) {
 TEST(SummaryTable, TheConsoleTableRanksPerListMarksUnreliableRowsAndFitsATerminal) {
   SummaryTable table = Fixed();
   // The suite's longest name, and a second list.
-  table.rows[0].name = "tuples/TwoThreadTuples/portable";
+  table.rows[0].name = "tuples/TwoThreadTripleTuples/portable";
   table.rows[0].list = "tuples";
   table.time_unit = "ms";
   table.time_unit_ns = 1e6;
   const std::string text = FormatText(table);
   std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
+  for (std::string line; std::getline(lines, line);) {
+    // Columns, not bytes: "±" takes two.
+    const auto columns = std::count_if(line.begin(), line.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    });
+    EXPECT_LE(columns, 100) << line;
+  }
   EXPECT_THAT(text, ::testing::StartsWith("  #  benchmark"));
   EXPECT_THAT(text, HasSubstr("ms/pass"));
   // The lists apart; the steady row unmarked, each unreliable one marked.
   EXPECT_THAT(text, ::testing::ContainsRegex(
-                        "\n  1  tuples/TwoThreadTuples/portable +1\\.108 +1\\.000 +8\\.00 +1\\.0 "
+                        "\n  1  tuples/TwoThreadTripleTuples/portable +1\\.108 +1\\.000 +1\\.0 "
                         "+1\\.37x ± 0\\.08 +1\\.50x ± 0\\.10\n\n  1  masks/noisy "
                         "[^\n]* !\n  1  masks/preempted [^\n]* !\n"));
   EXPECT_THAT(text, ::testing::ContainsRegex("\n     masks/failed +ERROR: wrong output"));

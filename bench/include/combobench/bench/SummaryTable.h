@@ -66,9 +66,9 @@ double NanosecondsPerCombination(const SummaryRow& row);
 double CombinationsPerSecond(const SummaryRow& row);
 double BytesPerSecond(const SummaryRow& row);
 
-// The table for a terminal, under 100 columns for the suite's names: ranked per list, lists
-// apart, the ratios as "1.37x ± 0.08", unreliable rows marked "!". With `color`, the marks and
-// errors are coloured as Google Benchmark colours its table.
+// The table for a terminal, under 100 columns for the suite's names (without GB/s): ranked per
+// list, lists apart, the ratios as "1.37x ± 0.08", unreliable rows marked "!". With `color`, the
+// marks and errors are coloured as Google Benchmark colours its table.
 std::string FormatText(const SummaryTable& table, bool color = false);
 // The same as an object {"load_average": ..., "rows": [...]}, one member per column.
 std::string FormatJson(const SummaryTable& table);
