@@ -129,7 +129,8 @@ std::string SummaryText(SummaryFormat format, const SummaryTable& table) {
   return FormatJson(table);
 }
 
-int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& build) {
+int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& build,
+        const std::vector<std::pair<std::string, std::string>>& context) {
   // Every output first, so that one that cannot be written costs nothing; none when listing.
   std::optional<ResultFile> out, summary;
   if (!options.list_tests) {
@@ -153,6 +154,8 @@ int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& 
   for (const SuiteEntry& entry : entries)
     inputs.push_back({entry.name, entry.bytes, entry.baseline, entry.threads, entry.combinations});
   SummaryReporter reporter(DisplayReporter(options), std::move(inputs), ShownAs(options));
+  for (const auto& [key, value] : context) benchmark::AddCustomContext(key, value);
+  reporter.SetContext(context);
   std::optional<TextReporter> results;
   if (out) results.emplace(options.out_format);
   std::size_t measured = 0;
@@ -185,9 +188,10 @@ void PrintHelp() {
   benchmark::PrintDefaultHelp();
 }
 
-int RunSuite(const Options& options, const std::function<std::vector<SuiteEntry>()>& build) {
+int RunSuite(const Options& options, const std::function<std::vector<SuiteEntry>()>& build,
+             const std::vector<std::pair<std::string, std::string>>& context) {
   try {
-    return Run(options, build);
+    return Run(options, build, context);
   } catch (const std::bad_alloc&) {
     // Where the size is known, the allocation says so itself (a runtime_error).
     return Fail("out of memory while building or timing the benchmarks.");

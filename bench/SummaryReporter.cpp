@@ -80,6 +80,9 @@ SummaryTable SummaryReporter::Table() const {
   table.load_end = load_end_;
   table.cpus = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
   table.usable_cpus = UsableProcessors();
+  table.context = context_;
+  for (const auto& [name, figure] : figures_)
+    table.repetitions = std::max(table.repetitions, figure.repetitions);
   table.time_unit = shown_.time_unit;
   table.time_unit_ns = shown_.time_unit_ns;
 

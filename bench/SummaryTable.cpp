@@ -59,6 +59,20 @@ std::string CsvField(const std::string& text) {
 
 bool HasFigure(const SummaryRow& row) { return row.error.empty(); }
 
+std::string Reasons(const SummaryRow& row, const SummaryTable& table) {
+  std::string text;
+  for (const Unreliable& reason : UnreliableReasons(row, table))
+    text += (text.empty() ? "" : "; ") + reason.detail;
+  return text;
+}
+
+std::string Load(const SummaryTable& table) {
+  if (!table.load_start) return {};
+  return "Load average " + Fixed(*table.load_start, 2) + " at the start, " +
+         Optional(table.load_end, 1, 2) + " at the end, on " + std::to_string(table.cpus) +
+         " logical CPUs (" + std::to_string(table.usable_cpus) + " usable).";
+}
+
 }  // namespace
 
 double NanosecondsPerCombination(const SummaryRow& row) {
@@ -136,7 +150,14 @@ std::string FormatText(const SummaryTable& table, bool color) {
 
 std::string FormatJson(const SummaryTable& table) {
   std::ostringstream json;
-  json << "{\n  \"load_average\": {\"start\": " << JsonNumber(table.load_start, 2)
+  json << "{\n  \"context\": {";
+  const char* comma = "";
+  for (const auto& [key, value] : table.context) {
+    json << comma << JsonString(key) << ": " << JsonString(value);
+    comma = ", ";
+  }
+  json << "},\n  \"repetitions\": " << table.repetitions
+       << ",\n  \"load_average\": {\"start\": " << JsonNumber(table.load_start, 2)
        << ", \"end\": " << JsonNumber(table.load_end, 2) << ", \"cpus\": " << table.cpus
        << ", \"usable_cpus\": " << table.usable_cpus << "},\n  \"rows\": [";
   const char* separator = "\n";
@@ -156,6 +177,9 @@ std::string FormatJson(const SummaryTable& table) {
            << ", \"vs_memset_error\": " << JsonNumber(row.vs_memset_error, 3)
            << ", \"vs_store\": " << JsonNumber(row.vs_store, 3)
            << ", \"vs_store_error\": " << JsonNumber(row.vs_store_error, 3);
+      const std::string why = Reasons(row, table);
+      json << ", \"unreliable\": " << (why.empty() ? "false" : "true")
+           << ", \"unreliable_reason\": " << (why.empty() ? "null" : JsonString(why));
       if (!row.no_ratio.empty()) json << ", \"no_ratio\": " << JsonString(row.no_ratio);
     } else {
       json << ", \"error\": " << JsonString(row.error);
@@ -168,9 +192,14 @@ std::string FormatJson(const SummaryTable& table) {
 }
 
 std::string FormatCsv(const SummaryTable& table) {
-  std::string csv =
+  std::string csv;
+  for (const auto& [key, value] : table.context) csv += "# " + key + ": " + value + "\n";
+  csv += "# repetitions: " + std::to_string(table.repetitions) + "\n";
+  if (const std::string load = Load(table); !load.empty()) csv += "# " + load + "\n";
+  csv +=
       "name,list,bytes,baseline,threads,rank,us_per_pass,ns_per_comb,mcomb_per_s,gb_per_s,cv,"
-      "real_per_cpu,vs_memset,vs_memset_error,vs_store,vs_store_error,error\n";
+      "real_per_cpu,vs_memset,vs_memset_error,vs_store,vs_store_error,error,unreliable,"
+      "unreliable_reason\n";
   for (const SummaryRow& row : table.rows) {
     csv += CsvField(row.name) + "," + row.list + "," + std::to_string(row.bytes) + "," +
            (row.baseline ? "true" : "false") + "," + std::to_string(row.threads) + "," +
@@ -181,9 +210,11 @@ std::string FormatCsv(const SummaryTable& table) {
              Fixed(BytesPerSecond(row) / 1e9, 3) + "," + Optional(row.cv, 1, 4) + "," +
              Optional(row.real_per_cpu, 1, 3) + "," + Optional(row.vs_memset, 1, 3) + "," +
              Optional(row.vs_memset_error, 1, 3) + "," + Optional(row.vs_store, 1, 3) + "," +
-             Optional(row.vs_store_error, 1, 3) + ",\n";
+             Optional(row.vs_store_error, 1, 3) + ",,";
+      const std::string why = Reasons(row, table);
+      csv += (why.empty() ? "false," : "true," + CsvField(why)) + "\n";
     } else {
-      csv += ",,,,,,,,,," + CsvField(row.error) + "\n";
+      csv += ",,,,,,,,,," + CsvField(row.error) + ",false,\n";
     }
   }
   return csv;
@@ -191,47 +222,59 @@ std::string FormatCsv(const SummaryTable& table) {
 
 std::string FormatMarkdown(const SummaryTable& table) {
   std::string md =
-      "| # | benchmark | us/pass | ns/comb | GB/s | cv % | vs memset | vs store |\n"
-      "|---:|---|---:|---:|---:|---:|---:|---:|\n";
+      "| # | benchmark | us/pass | ns/comb | GB/s | cv % | vs memset | vs store | unreliable |\n"
+      "|---:|---|---:|---:|---:|---:|---:|---:|---|\n";
   for (const SummaryRow& row : table.rows) {
     md += "| " + (row.rank > 0 ? std::to_string(row.rank) : std::string()) + " | `" + row.name +
           "` | ";
     if (!HasFigure(row)) {
-      md += "error: " + row.error + " | | | | | |\n";
+      md += "error: " + row.error + " | | | | | | |\n";
       continue;
     }
+    const std::string why = Reasons(row, table);
     md += Fixed(row.median_ns / 1000, 1) + " | " + Fixed(NanosecondsPerCombination(row), 3) +
           " | " + Fixed(BytesPerSecond(row) / 1e9, 2) + " | " + Optional(row.cv, 100, 1) + " | " +
           (row.list == "memset" ? std::string("baseline")
                                 : Ratio(row.vs_memset, row.vs_memset_error)) +
           " | " +
           (row.baseline ? std::string("baseline") : Ratio(row.vs_store, row.vs_store_error)) +
-          " |\n";
+          " |" + (why.empty() ? "" : " " + why) + " |\n";
   }
-  if (table.load_start)
-    md += "\nLoad average " + Fixed(*table.load_start, 2) + " at the start, " +
-          Optional(table.load_end, 1, 2) + " at the end, on " + std::to_string(table.cpus) +
-          " logical CPUs.\n";
+  md += "\n";
+  for (const auto& [key, value] : table.context)
+    md += "- " + (key.starts_with("combobench_") ? key.substr(11) : key) + ": " + value + "\n";
+  md += "- repetitions: " + std::to_string(table.repetitions) + "\n";
+  if (const std::string load = Load(table); !load.empty()) md += "\n" + load + "\n";
   return md;
 }
 
 std::string NoiseWarning(const SummaryTable& table) {
-  std::string rows;
+  int unreliable = 0, rows = 0;
+  int counts[3] = {};
   for (const SummaryRow& row : table.rows) {
-    std::string why;
-    for (const Unreliable& reason : UnreliableReasons(row, table))
-      why += (why.empty() ? "" : ", ") + reason.detail;
-    if (!why.empty()) rows += "  " + row.name + ": " + why + "\n";
+    if (!HasFigure(row)) continue;
+    ++rows;
+    const auto reasons = UnreliableReasons(row, table);
+    if (!reasons.empty()) ++unreliable;
+    for (const Unreliable& reason : reasons) ++counts[static_cast<int>(reason.kind)];
   }
-  if (rows.empty()) return {};
-  std::string text = "Warning: these figures are unreliable; the machine was busy.\n" + rows;
-  if (table.load_start)
-    text += "Load average " + Fixed(*table.load_start, 2) + " at the start and " +
-            Optional(table.load_end, 1, 2) + " at the end, on " + std::to_string(table.cpus) +
-            " logical CPUs.\n";
+  if (unreliable == 0) return {};
+  // Short, so that the line keeps within 100 columns with every reason.
+  const std::string names[] = {"cv > " + Fixed(NoisyCv * 100, 0) + " %",
+                               "real > " + Fixed(PreemptedRatio, 2) + "x CPU",
+                               "threads took turns"};
+  std::string why;
+  for (int kind = 0; kind < 3; ++kind)
+    if (counts[kind] > 0)
+      why += (why.empty() ? "" : ", ") + std::to_string(counts[kind]) + " " + names[kind];
+  std::string text = "Warning: " + std::to_string(unreliable) + " of " + std::to_string(rows) +
+                     " rows unreliable (!): " + why + ".\n";
+  if (const std::string load = Load(table); !load.empty()) text += load + "\n";
   text +=
-      "Close other programs, raise --benchmark_repetitions, or pin the suite to a quiet core\n"
-      "(taskset -c 1 ...), and compare ratios within one run.\n";
+      "Close other programs, raise --benchmark_repetitions, and compare ratios within one run.\n"
+      "Pinning to a quiet core (taskset -c 1 ...) steadies the one-thread rows, but then the\n"
+      "two-thread rows measure two threads taking turns on one CPU, not two CPUs at work.\n"
+      "Each row's reason: --combobench_summary_out=FILE.\n";
   return text;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "combobench/bench/SummaryTable.h"
@@ -44,6 +45,10 @@ class SummaryReporter final : public benchmark::BenchmarkReporter {
   void ReportRuns(const std::vector<Run>& runs) override;
   void Finalize() override;
 
+  // Where and how the run was measured, for the table's context (as the result file's).
+  void SetContext(std::vector<std::pair<std::string, std::string>> context) {
+    context_ = std::move(context);
+  }
   // The rows of every input that has a figure or an error, ranked per list.
   SummaryTable Table() const;
   // The table for the terminal; empty when no row has anything.
@@ -63,6 +68,7 @@ class SummaryReporter final : public benchmark::BenchmarkReporter {
   std::unique_ptr<benchmark::BenchmarkReporter> display_;
   std::vector<SummaryInput> inputs_;
   SummaryDisplay shown_;
+  std::vector<std::pair<std::string, std::string>> context_;
   std::map<std::string, Figure> figures_;
   std::map<std::string, std::string> errors_;
   std::optional<double> load_start_, load_end_;
