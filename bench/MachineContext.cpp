@@ -89,13 +89,19 @@ std::size_t LastLevelCacheBytes() {
   return std::size_t{32} << 20;
 }
 
-std::vector<std::pair<std::string, std::string>> MachineContext() {
-  return {{"combobench_cpu_model", CpuModel()},
-          {"combobench_logical_cpus", std::to_string(sysconf(_SC_NPROCESSORS_ONLN))},
-          {"combobench_usable_cpus", std::to_string(UsableProcessors())},
-          {"combobench_caches", Caches()},
-          {"combobench_kernel", Kernel()},
-          {"combobench_compiler", Compiler()}};
+MachineFacts ProbeMachine() {
+  return {CpuModel(),         static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)),
+          UsableProcessors(), Caches(),
+          Kernel(),           Compiler()};
+}
+
+std::vector<std::pair<std::string, std::string>> MachineContext(const MachineFacts& facts) {
+  return {{"combobench_cpu_model", facts.cpu_model},
+          {"combobench_logical_cpus", std::to_string(facts.logical_cpus)},
+          {"combobench_usable_cpus", std::to_string(facts.usable_cpus)},
+          {"combobench_caches", facts.caches},
+          {"combobench_kernel", facts.kernel},
+          {"combobench_compiler", facts.compiler}};
 }
 
 }  // namespace combobench::bench

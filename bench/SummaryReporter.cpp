@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "combobench/bench/Progress.h"
-#include "combobench/platform/Processors.h"
+#include "combobench/bench/Statistics.h"
 
 namespace combobench::bench {
 namespace {
@@ -25,14 +25,6 @@ std::optional<double> LoadAverage() {
 }
 
 std::string ListOf(const std::string& name) { return name.substr(0, name.find('/')); }
-
-// The standard error of a median of n samples, relative to the median: 1.2533 sigma / sqrt(n)
-// for normal samples, with sigma estimated robustly as 1.4826 times the median absolute
-// deviation, so that one repetition hit by a page fault does not swamp it.
-std::optional<double> RelativeError(double median, const std::optional<double>& mad, int n) {
-  if (!mad || n < 2 || median <= 0) return std::nullopt;
-  return 1.2533 * 1.4826 * *mad / std::sqrt(double(n)) / median;
-}
 
 }  // namespace
 
@@ -78,9 +70,12 @@ SummaryTable SummaryReporter::Table() const {
   SummaryTable table;
   table.load_start = load_start_;
   table.load_end = load_end_;
-  table.cpus = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
-  table.usable_cpus = UsableProcessors();
+  // The counts the result file holds (MachineContext): the table reads no system itself.
   table.context = context_;
+  for (const auto& [key, value] : context_) {
+    if (key == "combobench_logical_cpus") table.cpus = std::atoi(value.c_str());
+    if (key == "combobench_usable_cpus") table.usable_cpus = std::atoi(value.c_str());
+  }
   for (const auto& [name, figure] : figures_)
     table.repetitions = std::max(table.repetitions, figure.repetitions);
   table.time_unit = shown_.time_unit;
@@ -101,13 +96,19 @@ SummaryTable SummaryReporter::Table() const {
       return;
     }
     const Figure& yardstick = *b->second;
-    value = figure.median_ns / yardstick.median_ns;
-    const auto ours = RelativeError(figure.median_ns, figure.mad_ns, figure.repetitions);
-    const auto theirs = RelativeError(yardstick.median_ns, yardstick.mad_ns, yardstick.repetitions);
-    if (ours && theirs)
-      error = *value * std::hypot(*ours, *theirs);
-    else
-      why = "no uncertainty without repetitions";
+    const auto error_of = [](const Figure& f) -> std::optional<double> {
+      if (!f.mad_ns) return std::nullopt;
+      return StandardErrorOfMedian(*f.mad_ns, f.repetitions);
+    };
+    const auto measured =
+        RatioOf(figure.median_ns, error_of(figure), yardstick.median_ns, error_of(yardstick));
+    if (!measured) {
+      why = kind + "/" + std::to_string(bytes) + " took no time";
+      return;
+    }
+    value = measured->value;
+    error = measured->error;
+    if (!error) why = "no uncertainty without repetitions";
   };
 
   std::vector<std::string> lists;

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   }
   try {
     // Where and how it runs, for the result file and the summary alike.
-    auto context = bench::MachineContext();
+    auto context = bench::MachineContext(bench::ProbeMachine());
     context.emplace_back("combobench_build_type", COMBOBENCH_BUILD_TYPE);
     context.emplace_back("combobench_build_flags", COMBOBENCH_BUILD_FLAGS);
     context.emplace_back("combobench_commit", COMBOBENCH_COMMIT);

@@ -302,6 +302,22 @@ if(MODE STREQUAL "display")
      OR NOT output MATCHES "real_time_median[^\n]* ms " OR NOT output MATCHES "${escape}\\[")
     message(FATAL_ERROR "the display (${status}) ignores a flag:\n${output}\n${errors}")
   endif()
+  # Pinned to one CPU, the result file and the summary count one usable CPU, whatever is online.
+  find_program(TASKSET taskset)
+  if(TASKSET)
+    execute_process(
+      COMMAND ${TASKSET} -c 0 ${PROGRAM} --benchmark_min_time=0.001 --benchmark_repetitions=1
+              --benchmark_filter=^memset/6645408 --benchmark_format=json
+              --combobench_summary_out=${OUT}/pinned.json
+      RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
+    string(JSON usable ERROR_VARIABLE bad GET "${output}" context combobench_usable_cpus)
+    file(READ ${OUT}/pinned.json summary)
+    string(JSON summary_usable ERROR_VARIABLE bad_summary GET "${summary}" load_average usable_cpus)
+    if(NOT status EQUAL 0 OR NOT usable STREQUAL "1" OR NOT summary_usable STREQUAL "1")
+      message(FATAL_ERROR "pinned (${status}): usable CPUs ${usable} in the result, "
+                          "${summary_usable} in the summary:\n${errors}")
+    endif()
+  endif()
   # So does the summary display: the time unit, colour.
   execute_process(
     COMMAND ${PROGRAM} --benchmark_min_time=0.001 --benchmark_repetitions=2

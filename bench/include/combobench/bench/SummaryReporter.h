@@ -49,7 +49,8 @@ class SummaryReporter final : public benchmark::BenchmarkReporter {
   void SetContext(std::vector<std::pair<std::string, std::string>> context) {
     context_ = std::move(context);
   }
-  // The rows of every input that has a figure or an error, ranked per list.
+  // The rows of every input that has a figure or an error, ranked per list, with the context
+  // and the load gathered; reads nothing else (the CPU counts come from the context).
   SummaryTable Table() const;
   // The table for the terminal; empty when no row has anything.
   std::string Summary() const;
