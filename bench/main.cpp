@@ -13,6 +13,7 @@
 #include "combobench/bench/Options.h"
 #include "combobench/bench/Suite.h"
 #include "combobench/bench/Workloads.h"
+#include "combobench/platform/Machine.h"
 #include "combobench/platform/Thread.h"
 
 namespace {
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
   }
   try {
     // Where and how it runs, for the result file and the summary alike.
-    auto context = bench::MachineContext(bench::ProbeMachine());
+    auto context = bench::MachineContext(ReadMachine());
     context.emplace_back("combobench_build_type", COMBOBENCH_BUILD_TYPE);
     context.emplace_back("combobench_build_flags", COMBOBENCH_BUILD_FLAGS);
     context.emplace_back("combobench_commit", COMBOBENCH_COMMIT);
