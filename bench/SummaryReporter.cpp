@@ -175,7 +175,9 @@ void SummaryReporter::Finalize() {
   const SummaryTable table = Table();
   if (table.rows.empty()) return;
   std::ostream& out = shown_.on_output ? GetOutputStream() : GetErrorStream();
-  out << "\nRanked per list by the median real time of the repetitions. vs memset, vs store: that\n"
+  // Apart from the progress and context before it on standard error.
+  if (!shown_.on_output) out << "\n";
+  out << "Ranked per list by the median real time of the repetitions. vs memset, vs store: that\n"
          "median over memset's, or over a plain loop of the widest stores', same bytes, one "
          "thread.\n\n"
       << FormatText(table, shown_.color);

@@ -18,14 +18,13 @@ std::string Fixed(double value, int decimals) {
   return text.str();
 }
 
-// Three significant digits or more, so that a ratio on a busy machine (164x ± 155) keeps to its
-// column.
-std::string Short(double value) { return Fixed(value, value < 10 ? 2 : value < 100 ? 1 : 0); }
-
+// Three significant digits or more, the uncertainty to the same decimals, so that a ratio on a
+// busy machine (164x ± 155) keeps to its column.
 std::string Ratio(const std::optional<double>& value, const std::optional<double>& error) {
   if (!value) return {};
-  std::string text = Short(*value) + "x";
-  if (error) text += " ± " + Short(*error);
+  const int decimals = *value < 10 ? 2 : *value < 100 ? 1 : 0;
+  std::string text = Fixed(*value, decimals) + "x";
+  if (error) text += " ± " + Fixed(*error, decimals);
   return text;
 }
 

@@ -192,6 +192,14 @@ TEST(SummaryTable, TheConsoleTableRanksPerListMarksUnreliableRowsAndFitsATermina
                         "+1\\.37x ± 0\\.08 +1\\.50x ± 0\\.10\n\n  1  masks/noisy "
                         "[^\n]* !\n  1  masks/preempted [^\n]* !\n"));
   EXPECT_THAT(text, ::testing::ContainsRegex("\n     masks/failed +ERROR: wrong output"));
+  // Ratios to three digits, their uncertainty to the same decimals, whatever the machine did.
+  table.rows[1].vs_memset = 12.84;
+  table.rows[1].vs_memset_error = 0.213;
+  table.rows[2].vs_memset = 164.2;
+  table.rows[2].vs_memset_error = 1553.4;
+  const std::string busy = FormatText(table);
+  EXPECT_THAT(busy, ::testing::ContainsRegex("masks/noisy [^\n]* 12\\.8x ± 0\\.2 "));
+  EXPECT_THAT(busy, ::testing::ContainsRegex("masks/preempted [^\n]* 164x ± 1553 "));
   EXPECT_THAT(text, Not(HasSubstr("\033[")));
   const std::string colored = FormatText(table, true);
   EXPECT_THAT(colored, HasSubstr(" \033[33m!\033[m\n"));
