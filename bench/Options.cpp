@@ -137,6 +137,11 @@ constexpr Flag Flags[] = {
                       {"md", SummaryFormat::Markdown}},
                      "is not a format: use json, csv or md", o.summary_format);
      }},
+    {"combobench_display", false, false,
+     [](const std::string& v, Options& o) {
+       return Choice(v, {{"summary", Display::Summary}, {"table", Display::Table}},
+                     "is not a display: use summary or table", o.display);
+     }},
     {"benchmark_filter", true, false,
      [](const std::string& v, Options& o) { return Filter(v, o.filter); }},
     {"benchmark_repetitions", true, false,
@@ -282,6 +287,10 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
     if (std::string problem = g.flag->read(g.value, options); !problem.empty())
       return g.shown + " " + problem + ".";
   if (std::string problem = ReadPaths(environment, options); !problem.empty()) return problem;
+  if (options.counters_tabular && options.format == Format::Console &&
+      options.display == Display::Summary)
+    return "--benchmark_counters_tabular=true lays out Google Benchmark's table, which the "
+           "summary display does not show: add --combobench_display=table.";
   return options;
 }
 
@@ -329,6 +338,9 @@ std::string HelpText() {
          "  --combobench_summary_out=FILE      also write the summary table (every column, the\n"
          "                                     ratio to memset and its uncertainty, the ranking)\n"
          "  --combobench_summary_format=json|csv|md   its format (default json)\n"
+         "  --combobench_display=summary|table  what the console shows on standard output: the\n"
+         "                                     ranked summary (default), or Google Benchmark's\n"
+         "                                     table with the summary after it on standard error\n"
          "  --combobench_curve=true            in place of the default benchmarks, the cost "
          "curve:\n"
          "                                     the mask strategies, memset and the store loop on\n"
@@ -343,7 +355,8 @@ std::string HelpText() {
          "would misread or ignore, ends the run with one sentence and status 1. Google\n"
          "Benchmark's flags may also come from BENCHMARK_<FLAG> environment variables (as\n"
          "BENCHMARK_REPETITIONS=3); the command line overrides them. --benchmark_counters_tabular\n"
-         "is honoured on the console; --benchmark_perf_counters is refused (no counters here).\n"
+         "is honoured by the table display; --benchmark_perf_counters is refused (no counters\n"
+         "here).\n"
          "\n"
          "Files: --benchmark_out and --combobench_summary_out are opened before the first\n"
          "benchmark runs. A regular file (or a symbolic link to one, which stays a link) is\n"
@@ -354,8 +367,9 @@ std::string HelpText() {
          "of the strategies with vector variants; COMBOBENCH_VECTOR_PATH=portable|avx2|avx512\n"
          "only that one.\n"
          "\n"
-         "Standard output carries the table (or --benchmark_format=json|csv); progress, the\n"
-         "summary and warnings go to standard error.\n"
+         "Standard output carries the summary (or the table, or --benchmark_format=json|csv, with\n"
+         "the summary on standard error); progress and Google Benchmark's context go to standard\n"
+         "error. The summary follows --benchmark_time_unit and --benchmark_color.\n"
          "\n"
          "Google Benchmark's flags:\n";
 }

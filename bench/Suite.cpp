@@ -34,12 +34,39 @@ std::unique_ptr<benchmark::BenchmarkReporter> Reporter(
   return std::make_unique<benchmark::ConsoleReporter>(console);
 }
 
+// With the summary display, the console shows Google Benchmark's context (on standard error,
+// where its table would put it) and leaves standard output to the summary.
+class ContextReporter final : public benchmark::BenchmarkReporter {
+ public:
+  bool ReportContext(const Context& context) override {
+    PrintBasicContext(&GetErrorStream(), context);
+    return true;
+  }
+  void ReportRuns(const std::vector<Run>&) override {}
+};
+
+bool Colored(const Options& options, int descriptor) {
+  return options.color == Color::Auto ? isatty(descriptor) != 0 : options.color == Color::Always;
+}
+
+// Where the summary goes, and how it looks, as the display flags say.
+SummaryDisplay ShownAs(const Options& options) {
+  const bool on_output = options.format == Format::Console && options.display == Display::Summary;
+  const auto unit = options.time_unit;
+  return {on_output, Colored(options, on_output ? STDOUT_FILENO : STDERR_FILENO),
+          unit == benchmark::kNanosecond    ? "ns"
+          : unit == benchmark::kMillisecond ? "ms"
+          : unit == benchmark::kSecond      ? "s"
+                                            : "us",
+          1e9 / benchmark::GetTimeUnitMultiplier(unit)};
+}
+
 // What standard output shows, as Google Benchmark's display flags say.
 std::unique_ptr<benchmark::BenchmarkReporter> DisplayReporter(const Options& options) {
+  if (options.format == Format::Console && options.display == Display::Summary)
+    return std::make_unique<ContextReporter>();
   using Console = benchmark::ConsoleReporter;
-  const bool colored =
-      options.color == Color::Auto ? isatty(STDOUT_FILENO) != 0 : options.color == Color::Always;
-  int console = colored ? Console::OO_Color : Console::OO_None;
+  int console = Colored(options, STDOUT_FILENO) ? Console::OO_Color : Console::OO_None;
   if (options.counters_tabular) console |= Console::OO_Tabular;
   return Reporter(options.format, Console::OutputOptions(console));
 }
@@ -102,7 +129,8 @@ std::string SummaryText(SummaryFormat format, const SummaryTable& table) {
   return FormatJson(table);
 }
 
-int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& build) {
+int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& build,
+        const std::vector<std::pair<std::string, std::string>>& context) {
   // Every output first, so that one that cannot be written costs nothing; none when listing.
   std::optional<ResultFile> out, summary;
   if (!options.list_tests) {
@@ -125,7 +153,9 @@ int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& 
   std::vector<SummaryInput> inputs;
   for (const SuiteEntry& entry : entries)
     inputs.push_back({entry.name, entry.bytes, entry.baseline, entry.threads, entry.combinations});
-  SummaryReporter reporter(DisplayReporter(options), std::move(inputs));
+  SummaryReporter reporter(DisplayReporter(options), std::move(inputs), ShownAs(options));
+  for (const auto& [key, value] : context) benchmark::AddCustomContext(key, value);
+  reporter.SetContext(context);
   std::optional<TextReporter> results;
   if (out) results.emplace(options.out_format);
   std::size_t measured = 0;
@@ -158,9 +188,10 @@ void PrintHelp() {
   benchmark::PrintDefaultHelp();
 }
 
-int RunSuite(const Options& options, const std::function<std::vector<SuiteEntry>()>& build) {
+int RunSuite(const Options& options, const std::function<std::vector<SuiteEntry>()>& build,
+             const std::vector<std::pair<std::string, std::string>>& context) {
   try {
-    return Run(options, build);
+    return Run(options, build, context);
   } catch (const std::bad_alloc&) {
     // Where the size is known, the allocation says so itself (a runtime_error).
     return Fail("out of memory while building or timing the benchmarks.");

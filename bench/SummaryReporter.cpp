@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "combobench/bench/Progress.h"
-#include "combobench/platform/Processors.h"
+#include "combobench/bench/Statistics.h"
 
 namespace combobench::bench {
 namespace {
@@ -26,19 +26,11 @@ std::optional<double> LoadAverage() {
 
 std::string ListOf(const std::string& name) { return name.substr(0, name.find('/')); }
 
-// The standard error of a median of n samples, relative to the median: 1.2533 sigma / sqrt(n)
-// for normal samples, with sigma estimated robustly as 1.4826 times the median absolute
-// deviation, so that one repetition hit by a page fault does not swamp it.
-std::optional<double> RelativeError(double median, const std::optional<double>& mad, int n) {
-  if (!mad || n < 2 || median <= 0) return std::nullopt;
-  return 1.2533 * 1.4826 * *mad / std::sqrt(double(n)) / median;
-}
-
 }  // namespace
 
 SummaryReporter::SummaryReporter(std::unique_ptr<benchmark::BenchmarkReporter> display,
-                                 std::vector<SummaryInput> inputs)
-    : display_(std::move(display)), inputs_(std::move(inputs)) {}
+                                 std::vector<SummaryInput> inputs, SummaryDisplay shown)
+    : display_(std::move(display)), inputs_(std::move(inputs)), shown_(std::move(shown)) {}
 
 bool SummaryReporter::ReportContext(const Context& context) {
   load_start_ = LoadAverage();
@@ -78,8 +70,16 @@ SummaryTable SummaryReporter::Table() const {
   SummaryTable table;
   table.load_start = load_start_;
   table.load_end = load_end_;
-  table.cpus = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
-  table.usable_cpus = UsableProcessors();
+  // The counts the result file holds (MachineContext): the table reads no system itself.
+  table.context = context_;
+  for (const auto& [key, value] : context_) {
+    if (key == "combobench_logical_cpus") table.cpus = std::atoi(value.c_str());
+    if (key == "combobench_usable_cpus") table.usable_cpus = std::atoi(value.c_str());
+  }
+  for (const auto& [name, figure] : figures_)
+    table.repetitions = std::max(table.repetitions, figure.repetitions);
+  table.time_unit = shown_.time_unit;
+  table.time_unit_ns = shown_.time_unit_ns;
 
   // The yardsticks by kind ("memset", "store") and bytes.
   std::map<std::pair<std::string, std::size_t>, const Figure*> baselines;
@@ -96,13 +96,19 @@ SummaryTable SummaryReporter::Table() const {
       return;
     }
     const Figure& yardstick = *b->second;
-    value = figure.median_ns / yardstick.median_ns;
-    const auto ours = RelativeError(figure.median_ns, figure.mad_ns, figure.repetitions);
-    const auto theirs = RelativeError(yardstick.median_ns, yardstick.mad_ns, yardstick.repetitions);
-    if (ours && theirs)
-      error = *value * std::hypot(*ours, *theirs);
-    else
-      why = "no uncertainty without repetitions";
+    const auto error_of = [](const Figure& f) -> std::optional<double> {
+      if (!f.mad_ns) return std::nullopt;
+      return StandardErrorOfMedian(*f.mad_ns, f.repetitions);
+    };
+    const auto measured =
+        RatioOf(figure.median_ns, error_of(figure), yardstick.median_ns, error_of(yardstick));
+    if (!measured) {
+      why = kind + "/" + std::to_string(bytes) + " took no time";
+      return;
+    }
+    value = measured->value;
+    error = measured->error;
+    if (!error) why = "no uncertainty without repetitions";
   };
 
   std::vector<std::string> lists;
@@ -168,10 +174,13 @@ void SummaryReporter::Finalize() {
   load_end_ = LoadAverage();
   const SummaryTable table = Table();
   if (table.rows.empty()) return;
-  std::ostream& out = GetErrorStream();
-  out << "\nSummary (real time; vs memset, vs store: the median over that of memset, or of a "
-         "plain loop of the widest stores, writing the same bytes on one thread)\n"
-      << FormatText(table);
+  std::ostream& out = shown_.on_output ? GetOutputStream() : GetErrorStream();
+  // Apart from the progress and context before it on standard error.
+  if (!shown_.on_output) out << "\n";
+  out << "Ranked per list by the median real time of the repetitions. vs memset, vs store: that\n"
+         "median over memset's, or over a plain loop of the widest stores', same bytes, one "
+         "thread.\n\n"
+      << FormatText(table, shown_.color);
   for (const SummaryRow& row : table.rows)
     if (row.list != "memset" && row.error.empty() && !row.vs_memset)
       out << row.name << ": no ratio, " << row.no_ratio << "\n";

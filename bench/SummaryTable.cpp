@@ -1,5 +1,6 @@
 #include "combobench/bench/SummaryTable.h"
 
+#include <algorithm>
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -9,8 +10,6 @@
 namespace combobench::bench {
 namespace {
 
-constexpr int NameWidth = 40;
-
 // Fixed notation in the "C" locale, whatever the user's: these are files and terminals.
 std::string Fixed(double value, int decimals) {
   std::ostringstream text;
@@ -19,10 +18,13 @@ std::string Fixed(double value, int decimals) {
   return text.str();
 }
 
+// Three significant digits or more, the uncertainty to the same decimals, so that a ratio on a
+// busy machine (164x ± 155) keeps to its column.
 std::string Ratio(const std::optional<double>& value, const std::optional<double>& error) {
   if (!value) return {};
-  std::string text = Fixed(*value, 2) + "x";
-  if (error) text += " ± " + Fixed(*error, 2);
+  const int decimals = *value < 10 ? 2 : *value < 100 ? 1 : 0;
+  std::string text = Fixed(*value, decimals) + "x";
+  if (error) text += " ± " + Fixed(*error, decimals);
   return text;
 }
 
@@ -56,6 +58,20 @@ std::string CsvField(const std::string& text) {
 
 bool HasFigure(const SummaryRow& row) { return row.error.empty(); }
 
+std::string Reasons(const SummaryRow& row, const SummaryTable& table) {
+  std::string text;
+  for (const Unreliable& reason : UnreliableReasons(row, table))
+    text += (text.empty() ? "" : "; ") + reason.detail;
+  return text;
+}
+
+std::string Load(const SummaryTable& table) {
+  if (!table.load_start) return {};
+  return "Load average " + Fixed(*table.load_start, 2) + " at the start, " +
+         Optional(table.load_end, 1, 2) + " at the end, on " + std::to_string(table.cpus) +
+         " logical CPUs (" + std::to_string(table.usable_cpus) + " usable).";
+}
+
 }  // namespace
 
 double NanosecondsPerCombination(const SummaryRow& row) {
@@ -66,39 +82,81 @@ double CombinationsPerSecond(const SummaryRow& row) {
 }
 double BytesPerSecond(const SummaryRow& row) { return double(row.bytes) * 1e9 / row.median_ns; }
 
-std::string FormatText(const SummaryTable& table) {
+std::vector<Unreliable> UnreliableReasons(const SummaryRow& row, const SummaryTable& table) {
+  std::vector<Unreliable> reasons;
+  if (!HasFigure(row)) return reasons;
+  if (row.cv && *row.cv > NoisyCv)
+    reasons.push_back({Unreliability::Noisy, "cv " + Fixed(*row.cv * 100, 1) + " %"});
+  if (row.threads == 1 && row.real_per_cpu && *row.real_per_cpu > PreemptedRatio)
+    reasons.push_back(
+        {Unreliability::Preempted, "real time " + Fixed(*row.real_per_cpu, 2) + "x its CPU time"});
+  if (table.usable_cpus > 0 && row.threads > table.usable_cpus)
+    reasons.push_back(
+        {Unreliability::SharedCpus, std::to_string(row.threads) + " threads took turns on " +
+                                        std::to_string(table.usable_cpus) + " usable CPU" +
+                                        (table.usable_cpus > 1 ? "s" : "")});
+  return reasons;
+}
+
+std::string FormatText(const SummaryTable& table, bool color) {
+  // The name column as wide as the longest name, so that the suite's fit 100 columns (GB/s, in
+  // the exports, would not: the ratio to memset says as much); every
+  // other column starts with a space, so that a figure wider than its column stays apart.
+  std::size_t width = 24;
+  for (const SummaryRow& row : table.rows) width = std::max(width, row.name.size() + 1);
+  const int name_width = static_cast<int>(width);
+  const int decimals = table.time_unit_ns <= 1 ? 0 : table.time_unit_ns <= 1000 ? 1 : 3;
+  const std::string yellow = color ? "\033[33m" : "", red = color ? "\033[31m" : "",
+                    reset = color ? "\033[m" : "";
   std::ostringstream text;
-  text << std::left << std::setw(NameWidth) << "median of the repetitions" << std::right
-       << std::setw(12) << "us/pass" << std::setw(10) << "ns/comb" << std::setw(10) << "Mcomb/s"
-       << std::setw(9) << "GB/s" << std::setw(7) << "cv %" << std::setw(17) << "vs memset"
-       << std::setw(17) << "vs store"
-       << "\n";
+  const auto column = [&text](int width, const std::string& value) -> std::ostringstream& {
+    // setw counts bytes: "±" takes two and one column.
+    const auto continuations = std::count_if(value.begin(), value.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+    });
+    text << ' ' << std::setw(width - 1 + static_cast<int>(continuations)) << value;
+    return text;
+  };
+  text << std::right << std::setw(3) << "#"
+       << "  " << std::left << std::setw(name_width) << "benchmark" << std::right;
+  column(10, table.time_unit + "/pass");
+  column(8, "ns/comb");
+  column(6, "cv %");
+  column(14, "vs memset");
+  column(14, "vs store") << "\n";
+  const std::string* list = nullptr;
   for (const SummaryRow& row : table.rows) {
-    text << std::left << std::setw(NameWidth) << row.name << std::right;
+    if (list != nullptr && *list != row.list) text << "\n";
+    list = &row.list;
+    text << std::setw(3) << (row.rank > 0 ? std::to_string(row.rank) : "") << "  " << std::left
+         << std::setw(name_width) << row.name << std::right;
     if (!HasFigure(row)) {
-      text << " ERROR: " << row.error << "\n";
+      text << red << "ERROR: " << row.error << reset << "\n";
       continue;
     }
-    text << std::setw(12) << Fixed(row.median_ns / 1000, 1) << std::setw(10)
-         << Fixed(NanosecondsPerCombination(row), 3) << std::setw(10)
-         << Fixed(CombinationsPerSecond(row) / 1e6, 0) << std::setw(9)
-         << Fixed(BytesPerSecond(row) / 1e9, 2) << std::setw(7)
-         << (row.cv ? Fixed(*row.cv * 100, 1) : "-") << std::setw(17)
-         << (row.list == "memset" ? ""
-             : row.vs_memset      ? Ratio(row.vs_memset, row.vs_memset_error)
-                                  : "-")
-         << std::setw(17)
-         << (row.baseline   ? ""
-             : row.vs_store ? Ratio(row.vs_store, row.vs_store_error)
-                            : "-")
-         << "\n";
+    column(10, Fixed(row.median_ns / table.time_unit_ns, decimals));
+    column(8, Fixed(NanosecondsPerCombination(row), 3));
+    column(6, row.cv ? Fixed(*row.cv * 100, 1) : "-");
+    column(14, row.list == "memset" ? ""
+               : row.vs_memset      ? Ratio(row.vs_memset, row.vs_memset_error)
+                                    : "-");
+    column(14, row.baseline ? "" : row.vs_store ? Ratio(row.vs_store, row.vs_store_error) : "-");
+    if (!UnreliableReasons(row, table).empty()) text << " " << yellow << "!" << reset;
+    text << "\n";
   }
   return text.str();
 }
 
 std::string FormatJson(const SummaryTable& table) {
   std::ostringstream json;
-  json << "{\n  \"load_average\": {\"start\": " << JsonNumber(table.load_start, 2)
+  json << "{\n  \"context\": {";
+  const char* comma = "";
+  for (const auto& [key, value] : table.context) {
+    json << comma << JsonString(key) << ": " << JsonString(value);
+    comma = ", ";
+  }
+  json << "},\n  \"repetitions\": " << table.repetitions
+       << ",\n  \"load_average\": {\"start\": " << JsonNumber(table.load_start, 2)
        << ", \"end\": " << JsonNumber(table.load_end, 2) << ", \"cpus\": " << table.cpus
        << ", \"usable_cpus\": " << table.usable_cpus << "},\n  \"rows\": [";
   const char* separator = "\n";
@@ -118,6 +176,9 @@ std::string FormatJson(const SummaryTable& table) {
            << ", \"vs_memset_error\": " << JsonNumber(row.vs_memset_error, 3)
            << ", \"vs_store\": " << JsonNumber(row.vs_store, 3)
            << ", \"vs_store_error\": " << JsonNumber(row.vs_store_error, 3);
+      const std::string why = Reasons(row, table);
+      json << ", \"unreliable\": " << (why.empty() ? "false" : "true")
+           << ", \"unreliable_reason\": " << (why.empty() ? "null" : JsonString(why));
       if (!row.no_ratio.empty()) json << ", \"no_ratio\": " << JsonString(row.no_ratio);
     } else {
       json << ", \"error\": " << JsonString(row.error);
@@ -130,9 +191,14 @@ std::string FormatJson(const SummaryTable& table) {
 }
 
 std::string FormatCsv(const SummaryTable& table) {
-  std::string csv =
+  std::string csv;
+  for (const auto& [key, value] : table.context) csv += "# " + key + ": " + value + "\n";
+  csv += "# repetitions: " + std::to_string(table.repetitions) + "\n";
+  if (const std::string load = Load(table); !load.empty()) csv += "# " + load + "\n";
+  csv +=
       "name,list,bytes,baseline,threads,rank,us_per_pass,ns_per_comb,mcomb_per_s,gb_per_s,cv,"
-      "real_per_cpu,vs_memset,vs_memset_error,vs_store,vs_store_error,error\n";
+      "real_per_cpu,vs_memset,vs_memset_error,vs_store,vs_store_error,error,unreliable,"
+      "unreliable_reason\n";
   for (const SummaryRow& row : table.rows) {
     csv += CsvField(row.name) + "," + row.list + "," + std::to_string(row.bytes) + "," +
            (row.baseline ? "true" : "false") + "," + std::to_string(row.threads) + "," +
@@ -143,9 +209,11 @@ std::string FormatCsv(const SummaryTable& table) {
              Fixed(BytesPerSecond(row) / 1e9, 3) + "," + Optional(row.cv, 1, 4) + "," +
              Optional(row.real_per_cpu, 1, 3) + "," + Optional(row.vs_memset, 1, 3) + "," +
              Optional(row.vs_memset_error, 1, 3) + "," + Optional(row.vs_store, 1, 3) + "," +
-             Optional(row.vs_store_error, 1, 3) + ",\n";
+             Optional(row.vs_store_error, 1, 3) + ",,";
+      const std::string why = Reasons(row, table);
+      csv += (why.empty() ? "false," : "true," + CsvField(why)) + "\n";
     } else {
-      csv += ",,,,,,,,,," + CsvField(row.error) + "\n";
+      csv += ",,,,,,,,,," + CsvField(row.error) + ",false,\n";
     }
   }
   return csv;
@@ -153,56 +221,59 @@ std::string FormatCsv(const SummaryTable& table) {
 
 std::string FormatMarkdown(const SummaryTable& table) {
   std::string md =
-      "| # | benchmark | us/pass | ns/comb | GB/s | cv % | vs memset | vs store |\n"
-      "|---:|---|---:|---:|---:|---:|---:|---:|\n";
+      "| # | benchmark | us/pass | ns/comb | GB/s | cv % | vs memset | vs store | unreliable |\n"
+      "|---:|---|---:|---:|---:|---:|---:|---:|---|\n";
   for (const SummaryRow& row : table.rows) {
     md += "| " + (row.rank > 0 ? std::to_string(row.rank) : std::string()) + " | `" + row.name +
           "` | ";
     if (!HasFigure(row)) {
-      md += "error: " + row.error + " | | | | | |\n";
+      md += "error: " + row.error + " | | | | | | |\n";
       continue;
     }
+    const std::string why = Reasons(row, table);
     md += Fixed(row.median_ns / 1000, 1) + " | " + Fixed(NanosecondsPerCombination(row), 3) +
           " | " + Fixed(BytesPerSecond(row) / 1e9, 2) + " | " + Optional(row.cv, 100, 1) + " | " +
           (row.list == "memset" ? std::string("baseline")
                                 : Ratio(row.vs_memset, row.vs_memset_error)) +
           " | " +
           (row.baseline ? std::string("baseline") : Ratio(row.vs_store, row.vs_store_error)) +
-          " |\n";
+          " |" + (why.empty() ? "" : " " + why) + " |\n";
   }
-  if (table.load_start)
-    md += "\nLoad average " + Fixed(*table.load_start, 2) + " at the start, " +
-          Optional(table.load_end, 1, 2) + " at the end, on " + std::to_string(table.cpus) +
-          " logical CPUs.\n";
+  md += "\n";
+  for (const auto& [key, value] : table.context)
+    md += "- " + (key.starts_with("combobench_") ? key.substr(11) : key) + ": " + value + "\n";
+  md += "- repetitions: " + std::to_string(table.repetitions) + "\n";
+  if (const std::string load = Load(table); !load.empty()) md += "\n" + load + "\n";
   return md;
 }
 
 std::string NoiseWarning(const SummaryTable& table) {
-  std::string rows;
+  int unreliable = 0, rows = 0;
+  int counts[3] = {};
   for (const SummaryRow& row : table.rows) {
     if (!HasFigure(row)) continue;
-    std::string why;
-    if (row.cv && *row.cv > NoisyCv) why = "cv " + Fixed(*row.cv * 100, 1) + " %";
-    if (row.threads == 1 && row.real_per_cpu && *row.real_per_cpu > PreemptedRatio) {
-      if (!why.empty()) why += ", ";
-      why += "real time " + Fixed(*row.real_per_cpu, 2) + "x its CPU time";
-    }
-    if (table.usable_cpus > 0 && row.threads > table.usable_cpus) {
-      if (!why.empty()) why += ", ";
-      why += std::to_string(row.threads) + " threads took turns on " +
-             std::to_string(table.usable_cpus) + " usable CPU" + (table.usable_cpus > 1 ? "s" : "");
-    }
-    if (!why.empty()) rows += "  " + row.name + ": " + why + "\n";
+    ++rows;
+    const auto reasons = UnreliableReasons(row, table);
+    if (!reasons.empty()) ++unreliable;
+    for (const Unreliable& reason : reasons) ++counts[static_cast<int>(reason.kind)];
   }
-  if (rows.empty()) return {};
-  std::string text = "Warning: these figures are unreliable; the machine was busy.\n" + rows;
-  if (table.load_start)
-    text += "Load average " + Fixed(*table.load_start, 2) + " at the start and " +
-            Optional(table.load_end, 1, 2) + " at the end, on " + std::to_string(table.cpus) +
-            " logical CPUs.\n";
+  if (unreliable == 0) return {};
+  // Short, so that the line keeps within 100 columns with every reason.
+  const std::string names[] = {"cv > " + Fixed(NoisyCv * 100, 0) + " %",
+                               "real > " + Fixed(PreemptedRatio, 2) + "x CPU",
+                               "threads took turns"};
+  std::string why;
+  for (int kind = 0; kind < 3; ++kind)
+    if (counts[kind] > 0)
+      why += (why.empty() ? "" : ", ") + std::to_string(counts[kind]) + " " + names[kind];
+  std::string text = "Warning: " + std::to_string(unreliable) + " of " + std::to_string(rows) +
+                     " rows unreliable (!): " + why + ".\n";
+  if (const std::string load = Load(table); !load.empty()) text += load + "\n";
   text +=
-      "Close other programs, raise --benchmark_repetitions, or pin the suite to a quiet core "
-      "(taskset -c 1 ...), and compare ratios within one run.\n";
+      "Close other programs, raise --benchmark_repetitions, and compare ratios within one run.\n"
+      "Pinning to a quiet core (taskset -c 1 ...) steadies the one-thread rows, but then the\n"
+      "two-thread rows measure two threads taking turns on one CPU, not two CPUs at work.\n"
+      "Each row's reason: --combobench_summary_out=FILE.\n";
   return text;
 }
 

@@ -15,6 +15,7 @@
 
 #include "combobench/bench/Progress.h"
 #include "combobench/bench/ReferenceLists.h"
+#include "combobench/bench/Statistics.h"
 #include "combobench/enumeration/MaskEnumerator.h"
 #include "combobench/enumeration/TupleEnumerator.h"
 #include "combobench/enumeration/WordEnumerator.h"
@@ -70,22 +71,6 @@ SuiteEntry MemsetBaseline(const SuiteEntry& workload) {
 }
 
 namespace {
-
-// The median absolute deviation of the repetitions: their spread, robust to the odd repetition
-// that a page fault or a preemption made many times slower, which the standard deviation is not.
-double MedianAbsoluteDeviation(const std::vector<double>& values) {
-  if (values.empty()) return 0;
-  const auto median = [](std::vector<double> v) {
-    const auto middle = v.begin() + std::ptrdiff_t(v.size() / 2);
-    std::nth_element(v.begin(), middle, v.end());
-    if (v.size() % 2 == 1) return *middle;
-    return (*middle + *std::max_element(v.begin(), middle)) / 2;
-  };
-  const double center = median(values);
-  std::vector<double> deviations;
-  for (double value : values) deviations.push_back(std::abs(value - center));
-  return median(deviations);
-}
 
 // Fills `bytes` with a pattern whose every byte has its top bit set, which no mask's highest
 // byte, word or tuple number has; `seed` shifts it. Its period is 128 bytes, copied in blocks:

@@ -13,6 +13,7 @@
 #include "combobench/bench/Options.h"
 #include "combobench/bench/Suite.h"
 #include "combobench/bench/Workloads.h"
+#include "combobench/platform/Machine.h"
 #include "combobench/platform/Thread.h"
 
 namespace {
@@ -58,21 +59,24 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    for (const auto& [key, value] : bench::MachineContext())
-      benchmark::AddCustomContext(key, value);
-    benchmark::AddCustomContext("combobench_build_type", COMBOBENCH_BUILD_TYPE);
-    benchmark::AddCustomContext("combobench_build_flags", COMBOBENCH_BUILD_FLAGS);
-    benchmark::AddCustomContext("combobench_commit", COMBOBENCH_COMMIT);
+    // Where and how it runs, for the result file and the summary alike.
+    auto context = bench::MachineContext(ReadMachine());
+    context.emplace_back("combobench_build_type", COMBOBENCH_BUILD_TYPE);
+    context.emplace_back("combobench_build_flags", COMBOBENCH_BUILD_FLAGS);
+    context.emplace_back("combobench_commit", COMBOBENCH_COMMIT);
     std::string paths;
     for (VectorPath path : options.Paths())
       paths += (paths.empty() ? "" : ", ") + std::string(Name(path));
-    benchmark::AddCustomContext("combobench_vector_paths", paths);
-    benchmark::AddCustomContext("combobench_thread_priority", RaisePriority());
-    const int status = bench::RunSuite(options, [&options] {
-      return options.curve
-                 ? bench::CurveEntries(options.Paths().back(), bench::FilterSelects(options.filter))
-                 : DefaultEntries(options.Paths());
-    });
+    context.emplace_back("combobench_vector_paths", paths);
+    context.emplace_back("combobench_thread_priority", RaisePriority());
+    const int status = bench::RunSuite(
+        options,
+        [&options] {
+          return options.curve ? bench::CurveEntries(options.Paths().back(),
+                                                     bench::FilterSelects(options.filter))
+                               : DefaultEntries(options.Paths());
+        },
+        context);
     benchmark::Shutdown();
     return status;
   } catch (const std::exception& error) {

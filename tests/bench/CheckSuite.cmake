@@ -149,12 +149,12 @@ if(MODE STREQUAL "curve")
     if(row MATCHES "^memset")
       set(ratio " +[0-9]")
     endif()
-    if(NOT status EQUAL 0 OR NOT errors MATCHES "\n${row}[^\n]*${ratio}")
+    if(NOT status EQUAL 0 OR NOT output MATCHES "\n +[0-9]*  ${row}[^\n]*${ratio}")
       message(FATAL_ERROR "curve (${status}): no summary row ${row}:\n${output}\n${errors}")
     endif()
   endforeach()
-  if(errors MATCHES "masks33/")
-    message(FATAL_ERROR "the filter let a larger list run:\n${errors}")
+  if(output MATCHES "masks33/")
+    message(FATAL_ERROR "the filter let a larger list run:\n${output}")
   endif()
   execute_process(
     COMMAND bash ${CHART} --from ${OUT}/curve.json --out ${OUT}/curve.png
@@ -212,57 +212,119 @@ endif()
 
 if(MODE STREQUAL "filtered")
   # A filter that names no baseline still gets the memset its workloads are held against (and
-  # only that one); the console shows aggregates only; CSV and Markdown carry the ratios.
-  foreach(format csv md)
+  # only that one); CSV and Markdown carry the ratios. By default standard output is the ranked
+  # summary alone, Google Benchmark's context on standard error; with the table display, standard
+  # output is Google Benchmark's table of aggregates, the summary on standard error.
+  foreach(format_display csv|summary md|table)
+    string(REPLACE "|" ";" format_display "${format_display}")
+    list(GET format_display 0 format)
+    list(GET format_display 1 display)
+    set(flags --combobench_display=${display})
+    if(display STREQUAL "summary")
+      set(flags "")  # the default
+    endif()
     execute_process(
       COMMAND ${PROGRAM} --benchmark_min_time=0.001 --benchmark_repetitions=2
               --benchmark_filter=^masks/PairTable --combobench_summary_format=${format}
-              --combobench_summary_out=${OUT}/summary.${format}
+              --combobench_summary_out=${OUT}/summary.${format} ${flags}
       RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
     if(NOT status EQUAL 0)
       message(FATAL_ERROR "the filtered run failed (${status}):\n${output}\n${errors}")
     endif()
-    if(NOT errors MATCHES "\nmemset/8860544 +[0-9]" OR NOT errors MATCHES "\nstore/8860544 +[0-9]"
-       OR errors MATCHES "6645408")
-      message(FATAL_ERROR "expected the yardsticks of 8860544 bytes alone beside the masks:\n${errors}")
+    if(display STREQUAL "summary")
+      set(summary "${output}")
+      set(other "${errors}")
+    else()
+      set(summary "${errors}")
+      set(other "${output}")
     endif()
-    if(NOT errors MATCHES "\nmasks/PairTableMasks/portable +[0-9][^\n]*[0-9]x ± [0-9.]+ +[0-9.]+x ± [0-9]")
-      message(FATAL_ERROR "no ratio with its uncertainty:\n${errors}")
+    if(NOT summary MATCHES "\n +memset/8860544 +[0-9]" OR NOT summary MATCHES "\n +store/8860544 +[0-9]"
+       OR summary MATCHES "6645408")
+      message(FATAL_ERROR "${display}: expected the yardsticks of 8860544 bytes alone beside the masks:\n${summary}")
     endif()
-    string(REGEX MATCHALL "\n[a-z]+/[^ \n]+" rows "${output}")
-    foreach(row IN LISTS rows)
-      if(NOT row MATCHES "_(mean|median|stddev|cv|mad) *$")
-        message(FATAL_ERROR "a repetition on the console: ${row}")
+    if(NOT summary MATCHES "\n +[1-9]  masks/PairTableMasks/portable +[0-9][^\n]*[0-9]x ± [0-9.]+ +[0-9.]+x ± [0-9]")
+      message(FATAL_ERROR "${display}: no ranked row with its ratio and uncertainty:\n${summary}")
+    endif()
+    if(other MATCHES "masks/PairTableMasks/portable +[0-9.]+ +[0-9.]+ +[0-9.]+")
+      message(FATAL_ERROR "${display}: the summary on both streams:\n${other}")
+    endif()
+    if(display STREQUAL "summary")
+      if(output MATCHES "real_time_median" OR NOT errors MATCHES "Run on \\(")
+        message(FATAL_ERROR "the default display shows Google Benchmark's table, or no context:\n${output}\n${errors}")
       endif()
-    endforeach()
+    else()
+      string(REGEX MATCHALL "\n[a-z]+/[^ \n]+" rows "${output}")
+      if(NOT rows)
+        message(FATAL_ERROR "the table display shows no table:\n${output}")
+      endif()
+      foreach(row IN LISTS rows)
+        if(NOT row MATCHES "_(mean|median|stddev|cv|mad) *$")
+          message(FATAL_ERROR "a repetition on the console: ${row}")
+        endif()
+      endforeach()
+    endif()
   endforeach()
-  file(STRINGS "${OUT}/summary.csv" csv)
+  # Each file says where and how it was measured, and each row whether it is reliable and why.
+  file(STRINGS "${OUT}/summary.csv" csv REGEX "^[^#]")
+  file(STRINGS "${OUT}/summary.csv" about REGEX "^# ")
   list(GET csv 0 header)
-  if(NOT header STREQUAL "name,list,bytes,baseline,threads,rank,us_per_pass,ns_per_comb,mcomb_per_s,gb_per_s,cv,real_per_cpu,vs_memset,vs_memset_error,vs_store,vs_store_error,error")
+  if(NOT header STREQUAL "name,list,bytes,baseline,threads,rank,us_per_pass,ns_per_comb,mcomb_per_s,gb_per_s,cv,real_per_cpu,vs_memset,vs_memset_error,vs_store,vs_store_error,error,unreliable,unreliable_reason")
     message(FATAL_ERROR "CSV header: ${header}")
   endif()
-  if(NOT csv MATCHES "masks/PairTableMasks/portable,masks,8860544,false,1,[1-9],[^;]*,[0-9.]+,[0-9.]+,[0-9.]+,[0-9.]+,;")
-    message(FATAL_ERROR "CSV row without its ratio and uncertainty: ${csv}")
+  if(NOT csv MATCHES "masks/PairTableMasks/portable,masks,8860544,false,1,[1-9],[^;]*,[0-9.]+,[0-9.]+,[0-9.]+,[0-9.]+,,(false,|true,[^;]+);")
+    message(FATAL_ERROR "CSV row without its ratio, uncertainty and reliability: ${csv}")
   endif()
+  foreach(line "# combobench_cpu_model: [^;]" "# combobench_build_type: " "# combobench_commit: [^;]"
+               "# repetitions: 2" "# Load average [0-9.]+ at the start")
+    if(NOT about MATCHES "${line}")
+      message(FATAL_ERROR "the CSV summary does not say ${line}:\n${about}")
+    endif()
+  endforeach()
   file(READ "${OUT}/summary.md" md)
-  if(NOT md MATCHES "\\| `masks/PairTableMasks/portable` \\|[^\n]*x ± [0-9.]+ \\| [0-9.]+x ± [0-9.]+ \\|")
+  if(NOT md MATCHES "\\| `masks/PairTableMasks/portable` \\|[^\n]*x ± [0-9.]+ \\| [0-9.]+x ± [0-9.]+ \\|[^\n]* \\|\n")
     message(FATAL_ERROR "Markdown row without its ratio and uncertainty:\n${md}")
   endif()
+  expect_lines("the Markdown summary" "${md}" "\n- cpu_model: " "\n- commit: " "\n- repetitions: 2\n"
+               "\nLoad average ")
   return()
 endif()
 
 if(MODE STREQUAL "display")
-  # The console follows Google Benchmark's display flags: the time unit, counters as columns,
-  # colour even into a pipe.
+  # The table display follows Google Benchmark's display flags: the time unit, counters as
+  # columns, colour even into a pipe.
   execute_process(
     COMMAND ${PROGRAM} --benchmark_min_time=0.001 --benchmark_repetitions=2
-            --benchmark_filter=^memset/6645408 --benchmark_time_unit=ms
+            --benchmark_filter=^memset/6645408 --benchmark_time_unit=ms --combobench_display=table
             --benchmark_counters_tabular=true --benchmark_color=true
     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
   string(ASCII 27 escape)
   if(NOT status EQUAL 0 OR NOT output MATCHES "Iterations +bytes_per_pass[^\n]+ns_per_comb"
      OR NOT output MATCHES "real_time_median[^\n]* ms " OR NOT output MATCHES "${escape}\\[")
     message(FATAL_ERROR "the display (${status}) ignores a flag:\n${output}\n${errors}")
+  endif()
+  # Pinned to one CPU, the result file and the summary count one usable CPU, whatever is online.
+  find_program(TASKSET taskset)
+  if(TASKSET)
+    execute_process(
+      COMMAND ${TASKSET} -c 0 ${PROGRAM} --benchmark_min_time=0.001 --benchmark_repetitions=1
+              --benchmark_filter=^memset/6645408 --benchmark_format=json
+              --combobench_summary_out=${OUT}/pinned.json
+      RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
+    string(JSON usable ERROR_VARIABLE bad GET "${output}" context combobench_usable_cpus)
+    file(READ ${OUT}/pinned.json summary)
+    string(JSON summary_usable ERROR_VARIABLE bad_summary GET "${summary}" load_average usable_cpus)
+    if(NOT status EQUAL 0 OR NOT usable STREQUAL "1" OR NOT summary_usable STREQUAL "1")
+      message(FATAL_ERROR "pinned (${status}): usable CPUs ${usable} in the result, "
+                          "${summary_usable} in the summary:\n${errors}")
+    endif()
+  endif()
+  # So does the summary display: the time unit, colour.
+  execute_process(
+    COMMAND ${PROGRAM} --benchmark_min_time=0.001 --benchmark_repetitions=2
+            --benchmark_filter=^memset/6645408 --benchmark_time_unit=ms --benchmark_color=true
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
+  if(NOT status EQUAL 0 OR NOT output MATCHES " ms/pass " OR NOT output MATCHES "\n +memset/6645408 +[0-9]+\\.[0-9][0-9][0-9] ")
+    message(FATAL_ERROR "the summary display (${status}) ignores the time unit:\n${output}\n${errors}")
   endif()
   return()
 endif()
@@ -399,8 +461,17 @@ if(not_json)
   message(FATAL_ERROR "standard output is not JSON (${not_json}):\n${output}")
 endif()
 foreach(name IN LISTS expected)
-  if(NOT errors MATCHES "\n${name} +[0-9]")
+  if(NOT errors MATCHES "\n +[0-9]*  ${name} +[0-9]")
     message(FATAL_ERROR "no summary line for ${name} on standard error:\n${errors}")
+  endif()
+endforeach()
+# The summary of every default benchmark fits a terminal of 100 columns.
+string(REPLACE "±" "+" narrow "${errors}")  # one column, two bytes
+string(REGEX MATCHALL "[^\n]*\n" lines "${narrow}")
+foreach(line IN LISTS lines)
+  string(LENGTH "${line}" length)
+  if(length GREATER 101 AND NOT line MATCHES "\r")  # progress, rewritten in place
+    message(FATAL_ERROR "a summary line wider than 100 columns:\n${line}")
   endif()
 endforeach()
 
@@ -449,14 +520,29 @@ foreach(name IN LISTS expected)
   endif()
 endforeach()
 
-# The summary file: every benchmark, and every workload's ratio with its uncertainty.
+# The summary file: where and how it was measured, every benchmark, and every workload's ratio
+# with its uncertainty.
 file(READ "${OUT}/summary.json" summary)
+string(JSON summary_repetitions GET "${summary}" repetitions)
+foreach(key cpu_model usable_cpus build_type commit)
+  string(JSON value ERROR_VARIABLE missing GET "${summary}" context combobench_${key})
+  if(missing OR value STREQUAL "" OR NOT summary_repetitions EQUAL 2)
+    message(FATAL_ERROR "the summary file lacks combobench_${key} or its repetitions:\n${summary}")
+  endif()
+endforeach()
 string(JSON rows LENGTH "${summary}" rows)
 math(EXPR last "${rows} - 1")
 set(summarised "")
 foreach(i RANGE ${last})
   string(JSON name GET "${summary}" rows ${i} name)
   string(JSON baseline GET "${summary}" rows ${i} baseline)
+  string(JSON unreliable GET "${summary}" rows ${i} unreliable)
+  string(JSON reason_type TYPE "${summary}" rows ${i} unreliable_reason)
+  string(JSON reason GET "${summary}" rows ${i} unreliable_reason)
+  if(NOT (unreliable STREQUAL "OFF" AND reason_type STREQUAL "NULL")
+     AND NOT (unreliable STREQUAL "ON" AND reason MATCHES "[a-z]"))
+    message(FATAL_ERROR "${name}: unreliable ${unreliable}, for '${reason}'")
+  endif()
   list(APPEND summarised "${name}")
   if(NOT baseline)
     string(JSON ratio GET "${summary}" rows ${i} vs_memset)

@@ -82,6 +82,17 @@ TEST(ParseOptions, EveryBadValueIsOneSentenceNamingIt) {
        {},
        "--benchmark_perf_counters=CYCLES is refused: the suite reports no performance counters."},
       {{"--v=x"}, {}, "--v=x must be a whole number from 0 to 1000."},
+      {{"--combobench_display=tables"},
+       {},
+       "--combobench_display=tables is not a display: use summary or table."},
+      // Tabular counters lay out a table the summary display does not show.
+      {{"--benchmark_counters_tabular=true"},
+       {},
+       "--benchmark_counters_tabular=true lays out Google Benchmark's table, which the summary "
+       "display does not show: add --combobench_display=table."},
+      {{"--combobench_display=table", "--combobench_display=summary"},
+       {{"BENCHMARK_COUNTERS_TABULAR", "1"}},
+       "--benchmark_counters_tabular=true lays out"},
       // Mistyped flags, the suite's and Google Benchmark's, and anything else.
       {{"--combobench_summary_ot=x"},
        {},
@@ -134,6 +145,7 @@ TEST(ParseOptions, TakesEveryFlagTheLastOneCountingAndTheCommandLineOverTheEnvir
                              "--combobench_curve=On",
                              "--combobench_summary_out=s.md",
                              "--combobench_summary_format=md",
+                             "--combobench_display=table",
                              "--benchmark_list_tests",
                              "--v=2"},
                             {{"BENCHMARK_REPETITIONS", "7"},
@@ -159,6 +171,7 @@ TEST(ParseOptions, TakesEveryFlagTheLastOneCountingAndTheCommandLineOverTheEnvir
   EXPECT_TRUE(o.curve);
   EXPECT_EQ(o.summary_out, "s.md");
   EXPECT_EQ(o.summary_format, SummaryFormat::Markdown);
+  EXPECT_EQ(o.display, Display::Table);
   EXPECT_TRUE(o.list_tests);
   EXPECT_EQ(o.verbosity, 2);
   EXPECT_EQ(o.only_path, VectorPath::Portable);
@@ -166,6 +179,10 @@ TEST(ParseOptions, TakesEveryFlagTheLastOneCountingAndTheCommandLineOverTheEnvir
   const auto from_environment = Parse({}, {{"BENCHMARK_FILTER", "-memset"}, {"BENCHMARK_OUT", ""}});
   ASSERT_EQ(Problem(from_environment), "");
   EXPECT_EQ(std::get<Options>(from_environment).filter, "-memset");
+  EXPECT_EQ(std::get<Options>(from_environment).display, Display::Summary) << "the default";
+  const auto tabular = Parse({"--benchmark_counters_tabular", "--combobench_display=table"});
+  ASSERT_EQ(Problem(tabular), "");
+  EXPECT_TRUE(std::get<Options>(tabular).counters_tabular);
   EXPECT_FALSE(std::get<Options>(from_environment).out) << "an empty variable is unset";
 }
 

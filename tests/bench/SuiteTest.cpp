@@ -194,9 +194,11 @@ TEST(RunSuite, AFaultyPassIsReportedAndTheSuiteFails) {
     const std::string output = ::testing::internal::GetCapturedStdout();
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1) << c.fault << " on " << c.entry;
-    EXPECT_THAT(errors, ::testing::ContainsRegex(std::string("faulty +ERROR: ") + c.error))
+    // The summary display: the ERROR row on standard output, the one sentence on standard error.
+    EXPECT_THAT(output, ::testing::ContainsRegex(std::string("faulty +ERROR: ") + c.error))
         << c.fault << " on " << c.entry;
-    EXPECT_THAT(output, ::testing::Not(HasSubstr("Summary"))) << "the summary goes to stderr";
+    EXPECT_THAT(errors, ::testing::Not(::testing::ContainsRegex("faulty +ERROR")))
+        << "the summary on one stream";
     EXPECT_THAT(errors, HasSubstr("a benchmark failed")) << c.fault << " on " << c.entry;
   }
 }
@@ -348,7 +350,7 @@ TEST(RegisterSuite, AWrongOutputIsAnErrorAndIsNeverTimed) {
   EXPECT_EQ(wrong_passes, 1) << "only the checked pass may run";
   EXPECT_GT(right_passes, 1);
   EXPECT_TRUE(reporter.AnyErrors());
-  EXPECT_THAT(reporter.Summary(), ::testing::ContainsRegex("\ntest/wrong +ERROR: wrong output"));
+  EXPECT_THAT(reporter.Summary(), ::testing::ContainsRegex("\n +test/wrong +ERROR: wrong output"));
 }
 
 }  // namespace

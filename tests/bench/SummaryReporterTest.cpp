@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,7 +91,7 @@ TEST(SummaryReporter, RanksEachListByMedianWithItsCvAndRatioToTheSameSizeMemset)
 
   EXPECT_THAT(reporter.Summary(),
               ::testing::ContainsRegex(
-                  "\nmasks/slow +400\\.0 +0\\.361 .* 25\\.0 +2\\.00x ± 0\\.21 +1\\.00x\n"));
+                  "\n +2  masks/slow +400\\.0 +0\\.361 +25\\.0 +2\\.00x ± 0\\.21 +1\\.00x !\n"));
   EXPECT_FALSE(reporter.AnyErrors());
 }
 
@@ -130,14 +132,24 @@ SummaryTable Fixed() {
   return table;
 }
 
-TEST(SummaryTable, NamesEachUnreliableRowWithTheLoadAndWhatToDo) {
-  const std::string warning = NoiseWarning(Fixed());
-  EXPECT_THAT(warning, HasSubstr("  masks/noisy: cv 20.0 %\n"));
-  EXPECT_THAT(warning, HasSubstr("  masks/preempted: real time 2.00x its CPU time\n"));
-  EXPECT_THAT(warning, Not(HasSubstr("masks/steady")));
-  EXPECT_THAT(warning, Not(HasSubstr("two-threads")));
-  EXPECT_THAT(warning, HasSubstr("Load average 0.50 at the start and 7.25 at the end"));
+TEST(SummaryTable, TheWarningCountsUnreliableRowsPerReasonWithTheLoadAndWhatToDo) {
+  SummaryTable table = Fixed();
+  // Noisy and preempted at once: one row, two reasons.
+  table.rows.push_back(table.rows[2]);
+  table.rows.back().name = "masks/both";
+  table.rows.back().cv = 0.3;
+  const std::string warning = NoiseWarning(table);
+  EXPECT_THAT(warning, ::testing::StartsWith(
+                           "Warning: 3 of 5 rows unreliable (!): 2 cv > 5 %, 2 real > 1.25x CPU.\n"
+                           "Load average 0.50 at the start, 7.25 at the end, on 2 logical CPUs "
+                           "(2 usable).\n"));
+  // No row by name: their reasons are in the exports.
+  for (const char* name : {"noisy", "preempted", "both", "steady", "two-threads"})
+    EXPECT_THAT(warning, Not(HasSubstr(name)));
   EXPECT_THAT(warning, HasSubstr("Close other programs"));
+  // The advice to pin says what pinning does to the two-thread rows.
+  EXPECT_THAT(warning, HasSubstr("(taskset -c 1 ...)"));
+  EXPECT_THAT(warning, HasSubstr("two-thread rows measure two threads taking turns on one CPU"));
 
   SummaryTable quiet = Fixed();
   quiet.rows.resize(1);
@@ -147,40 +159,99 @@ TEST(SummaryTable, NamesEachUnreliableRowWithTheLoadAndWhatToDo) {
   SummaryTable pinned = quiet;
   pinned.usable_cpus = 1;
   pinned.rows[0].threads = 2;
-  EXPECT_THAT(NoiseWarning(pinned),
-              HasSubstr("  masks/steady: 2 threads took turns on 1 usable CPU\n"));
+  EXPECT_THAT(
+      NoiseWarning(pinned),
+      ::testing::StartsWith("Warning: 1 of 1 rows unreliable (!): 1 threads took turns.\n"));
+  const auto reasons = UnreliableReasons(pinned.rows[0], pinned);
+  ASSERT_EQ(reasons.size(), 1u);
+  EXPECT_EQ(reasons[0].kind, Unreliability::SharedCpus);
+  EXPECT_EQ(reasons[0].detail, "2 threads took turns on 1 usable CPU");
+}
+
+TEST(SummaryTable, TheConsoleTableRanksPerListMarksUnreliableRowsAndFitsATerminal) {
+  SummaryTable table = Fixed();
+  // The suite's longest name, and a second list.
+  table.rows[0].name = "tuples/TwoThreadTripleTuples/portable";
+  table.rows[0].list = "tuples";
+  table.time_unit = "ms";
+  table.time_unit_ns = 1e6;
+  const std::string text = FormatText(table);
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    // Columns, not bytes: "±" takes two.
+    const auto columns = std::count_if(line.begin(), line.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    });
+    EXPECT_LE(columns, 100) << line;
+  }
+  EXPECT_THAT(text, ::testing::StartsWith("  #  benchmark"));
+  EXPECT_THAT(text, HasSubstr("ms/pass"));
+  // The lists apart; the steady row unmarked, each unreliable one marked.
+  EXPECT_THAT(text, ::testing::ContainsRegex(
+                        "\n  1  tuples/TwoThreadTripleTuples/portable +1\\.108 +1\\.000 +1\\.0 "
+                        "+1\\.37x ± 0\\.08 +1\\.50x ± 0\\.10\n\n  1  masks/noisy "
+                        "[^\n]* !\n  1  masks/preempted [^\n]* !\n"));
+  EXPECT_THAT(text, ::testing::ContainsRegex("\n     masks/failed +ERROR: wrong output"));
+  // Ratios to three digits, their uncertainty to the same decimals, whatever the machine did.
+  table.rows[1].vs_memset = 12.84;
+  table.rows[1].vs_memset_error = 0.213;
+  table.rows[2].vs_memset = 164.2;
+  table.rows[2].vs_memset_error = 1553.4;
+  const std::string busy = FormatText(table);
+  EXPECT_THAT(busy, ::testing::ContainsRegex("masks/noisy [^\n]* 12\\.8x ± 0\\.2 "));
+  EXPECT_THAT(busy, ::testing::ContainsRegex("masks/preempted [^\n]* 164x ± 1553 "));
+  EXPECT_THAT(text, Not(HasSubstr("\033[")));
+  const std::string colored = FormatText(table, true);
+  EXPECT_THAT(colored, HasSubstr(" \033[33m!\033[m\n"));
+  EXPECT_THAT(colored, HasSubstr("\033[31mERROR: wrong output"));
 }
 
 TEST(SummaryTable, ExportsCarryEveryColumnTheRatioAndItsUncertainty) {
-  const SummaryTable table = Fixed();
+  SummaryTable table = Fixed();
+  table.context = {{"combobench_cpu_model", "Fixture CPU"}, {"combobench_commit", "abc123"}};
+  table.repetitions = 10;
   const std::string json = FormatJson(table);
+  EXPECT_THAT(json, HasSubstr("\"context\": {\"combobench_cpu_model\": \"Fixture CPU\", "
+                              "\"combobench_commit\": \"abc123\"},\n  \"repetitions\": 10,\n"));
   EXPECT_THAT(
       json,
       HasSubstr(
           "\"load_average\": {\"start\": 0.50, \"end\": 7.25, \"cpus\": 2, \"usable_cpus\": 2}"));
   EXPECT_THAT(
-      json,
-      HasSubstr("{\"name\": \"masks/steady\", \"list\": \"masks\", \"bytes\": 8860544, "
-                "\"baseline\": false, \"threads\": 1, \"rank\": 1, "
-                "\"us_per_pass\": 1107.568, \"ns_per_comb\": 1.0000, "
-                "\"mcomb_per_s\": 1000.0, \"gb_per_s\": 8.000, \"cv\": 0.0100, "
-                "\"real_per_cpu\": 1.000, \"vs_memset\": 1.370, "
-                "\"vs_memset_error\": 0.080, \"vs_store\": 1.500, \"vs_store_error\": 0.100}"));
+      json, HasSubstr("{\"name\": \"masks/steady\", \"list\": \"masks\", \"bytes\": 8860544, "
+                      "\"baseline\": false, \"threads\": 1, \"rank\": 1, "
+                      "\"us_per_pass\": 1107.568, \"ns_per_comb\": 1.0000, "
+                      "\"mcomb_per_s\": 1000.0, \"gb_per_s\": 8.000, \"cv\": 0.0100, "
+                      "\"real_per_cpu\": 1.000, \"vs_memset\": 1.370, "
+                      "\"vs_memset_error\": 0.080, \"vs_store\": 1.500, \"vs_store_error\": 0.100, "
+                      "\"unreliable\": false, \"unreliable_reason\": null}"));
+  EXPECT_THAT(json, HasSubstr("\"name\": \"masks/preempted\", "));
+  EXPECT_THAT(json, HasSubstr("\"unreliable\": true, \"unreliable_reason\": \"real time 2.00x its "
+                              "CPU time\"}"));
   EXPECT_THAT(json, HasSubstr("\"error\": \"wrong output: 3 of 1107568\"}"));
 
   const std::string csv = FormatCsv(table);
-  EXPECT_THAT(csv, ::testing::StartsWith("name,list,bytes,baseline,threads,rank,us_per_pass,"));
+  EXPECT_THAT(csv, ::testing::StartsWith("# combobench_cpu_model: Fixture CPU\n"
+                                         "# combobench_commit: abc123\n# repetitions: 10\n"
+                                         "# Load average 0.50 at the start, 7.25 at the end, on "
+                                         "2 logical CPUs (2 usable).\n"
+                                         "name,list,bytes,baseline,threads,rank,us_per_pass,"));
+  EXPECT_THAT(csv, HasSubstr(",vs_store_error,error,unreliable,unreliable_reason\n"));
   EXPECT_THAT(csv, HasSubstr("\nmasks/steady,masks,8860544,false,1,1,1107.568,1.0000,1000.0,8.000,"
-                             "0.0100,1.000,1.370,0.080,1.500,0.100,\n"));
+                             "0.0100,1.000,1.370,0.080,1.500,0.100,,false,\n"));
+  EXPECT_THAT(csv, HasSubstr("\nmasks/noisy,masks,8860544,false,1,1,1107.568,1.0000,1000.0,8.000,"
+                             "0.2000,1.000,1.370,0.080,1.500,0.100,,true,cv 20.0 %\n"));
   EXPECT_THAT(csv, HasSubstr("\nmasks/failed,masks,8860544,false,1,0,,,,,,,,,,,wrong output: 3 of "
-                             "1107568\n"));
+                             "1107568,false,\n"));
 
   const std::string md = FormatMarkdown(table);
-  EXPECT_THAT(
-      md,
-      HasSubstr(
-          "| 1 | `masks/steady` | 1107.6 | 1.000 | 8.00 | 1.0 | 1.37x ± 0.08 | 1.50x ± 0.10 |"));
-  EXPECT_THAT(md, HasSubstr("Load average 0.50 at the start, 7.25 at the end, on 2 logical CPUs."));
+  EXPECT_THAT(md, HasSubstr("| 1 | `masks/steady` | 1107.6 | 1.000 | 8.00 | 1.0 | 1.37x ± 0.08 | "
+                            "1.50x ± 0.10 | |\n"));
+  EXPECT_THAT(md, HasSubstr("| `masks/noisy` | 1107.6 | 1.000 | 8.00 | 20.0 | 1.37x ± 0.08 | "
+                            "1.50x ± 0.10 | cv 20.0 % |\n"));
+  EXPECT_THAT(md, HasSubstr("\n- cpu_model: Fixture CPU\n- commit: abc123\n- repetitions: 10\n"));
+  EXPECT_THAT(md, HasSubstr("Load average 0.50 at the start, 7.25 at the end, on 2 logical CPUs "
+                            "(2 usable)."));
 }
 
 }  // namespace

@@ -83,8 +83,10 @@ signals)
     [[ $(cat r.json) == "earlier run" ]] || fail "SIG$signal changed r.json"
   done
   # Two benchmarks in turn: the table's first rows end head, the next ones meet the closed pipe.
+  # (The summary display writes only at the end: the table streams.)
   "$program" --benchmark_min_time=0.05 --benchmark_repetitions=10 --benchmark_filter=^memset/ \
-    --benchmark_enable_random_interleaving=false --benchmark_out=r.json 2>errors | head -c 1 >/dev/null
+    --benchmark_enable_random_interleaving=false --benchmark_out=r.json --combobench_display=table \
+    2>errors | head -c 1 >/dev/null
   status=${PIPESTATUS[0]}
   [[ $status == 141 ]] || fail "| head: status $status, not SIGPIPE's: $(cat errors)"
   [[ -z $(partial) ]] || fail "| head left $(partial)"

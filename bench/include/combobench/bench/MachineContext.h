@@ -5,13 +5,15 @@
 #include <utility>
 #include <vector>
 
+#include "combobench/platform/Machine.h"
+
 namespace combobench::bench {
 
 // What a result file must say of where it was measured, as (key, value) pairs for Google
-// Benchmark's context, keys prefixed "combobench_": the CPU model, logical CPUs, cache sizes (from
-// /sys, or from the C library where /sys has none), the kernel, the compiler and its version.
-// A value that cannot be found is "unknown".
-std::vector<std::pair<std::string, std::string>> MachineContext();
+// Benchmark's context, keys prefixed "combobench_": of `machine` (ReadMachine(), or a test's),
+// the CPU model, logical and usable CPUs, cache sizes and the kernel; and the compiler and its
+// version. A value that is not known is "unknown".
+std::vector<std::pair<std::string, std::string>> MachineContext(const Machine& machine);
 
 // The size of the last-level cache in bytes, as the C library reads it from the processor; a
 // generous 32 MiB where it cannot.

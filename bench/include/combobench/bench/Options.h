@@ -17,6 +17,9 @@ namespace combobench::bench {
 enum class Format { Console, Json, Csv };
 // A format of the summary file.
 enum class SummaryFormat { Json, Csv, Markdown };
+// What a console run shows on standard output: the suite's ranked summary, or Google
+// Benchmark's table.
+enum class Display { Summary, Table };
 // Whether the console table is coloured: where standard output is a terminal, always or never.
 enum class Color { Auto, Always, Never };
 
@@ -38,6 +41,11 @@ struct Options {
   std::optional<std::string> summary_out;
   // --combobench_summary_format: JSON by default, the format a program reads back.
   SummaryFormat summary_format = SummaryFormat::Json;
+  // --combobench_display: the ranked summary, the part people read, where Google Benchmark's
+  // table (five aggregate rows per benchmark, up to 200 columns) would bury it. Only the console
+  // format has a choice: JSON and CSV go to standard output as they are, the summary beside them
+  // on standard error.
+  Display display = Display::Summary;
   // COMBOBENCH_PORTABLE=1 (Portable) or COMBOBENCH_VECTOR_PATH: the one vector path registered,
   // to hold a faster machine to a slower path; by default every path the processor runs.
   std::optional<VectorPath> only_path;
@@ -69,7 +77,8 @@ struct Options {
   Format out_format = Format::Json;
   // --benchmark_color: auto, as in Google Benchmark.
   Color color = Color::Auto;
-  // --benchmark_counters_tabular: off, as in Google Benchmark; honoured on the console.
+  // --benchmark_counters_tabular: off, as in Google Benchmark; honoured by the table, and refused
+  // with the summary display, which has no counters to lay out.
   bool counters_tabular = false;
   // --benchmark_time_unit: microseconds, where Google Benchmark has nanoseconds: a pass takes
   // from 50 us to 10 ms, which nanoseconds would show with seven digits.

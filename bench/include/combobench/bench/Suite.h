@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "combobench/bench/Options.h"
@@ -21,6 +22,9 @@ void PrintHelp();
 // Returns the exit status: 0 when every selected benchmark was measured; 1 with one sentence on
 // standard error when an output cannot be written, memory runs out, nothing was measured, or an
 // entry failed its check. Replaces whatever benchmarks were registered before.
-int RunSuite(const Options& options, const std::function<std::vector<SuiteEntry>()>& build);
+// `context` (where and how it runs: machine, build, commit) goes into the result file's context
+// and the summary's.
+int RunSuite(const Options& options, const std::function<std::vector<SuiteEntry>()>& build,
+             const std::vector<std::pair<std::string, std::string>>& context = {});
 
 }  // namespace combobench::bench

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "combobench/bench/SummaryTable.h"
@@ -21,21 +22,35 @@ struct SummaryInput {
   std::int64_t combinations = 1'107'568;  // a pass's, for the time per combination
 };
 
+// Where and how the summary is shown.
+struct SummaryDisplay {
+  bool on_output = false;  // on standard output (the summary display), else on standard error
+  bool color = false;      // marks and errors coloured
+  std::string time_unit = "us";
+  double time_unit_ns = 1000;
+};
+
 // Passes everything on to Google Benchmark's own display reporter (console, JSON or CSV, as
 // --benchmark_format says, on standard output) and gathers what the summary needs: per
 // benchmark the median, spread and CPU time of the repetitions, or its error. When the run has
-// finished it prints the summary table and, where figures are unreliable, a warning, on
-// standard error, so that standard output carries only what was asked for.
+// finished it prints the summary table and, where figures are unreliable, a warning, where
+// `shown` says: standard output when the summary is the display, else standard error, so
+// that standard output carries only what was asked for.
 class SummaryReporter final : public benchmark::BenchmarkReporter {
  public:
   SummaryReporter(std::unique_ptr<benchmark::BenchmarkReporter> display,
-                  std::vector<SummaryInput> inputs);
+                  std::vector<SummaryInput> inputs, SummaryDisplay shown = {});
 
   bool ReportContext(const Context& context) override;
   void ReportRuns(const std::vector<Run>& runs) override;
   void Finalize() override;
 
-  // The rows of every input that has a figure or an error, ranked per list.
+  // Where and how the run was measured, for the table's context (as the result file's).
+  void SetContext(std::vector<std::pair<std::string, std::string>> context) {
+    context_ = std::move(context);
+  }
+  // The rows of every input that has a figure or an error, ranked per list, with the context
+  // and the load gathered; reads nothing else (the CPU counts come from the context).
   SummaryTable Table() const;
   // The table for the terminal; empty when no row has anything.
   std::string Summary() const;
@@ -53,6 +68,8 @@ class SummaryReporter final : public benchmark::BenchmarkReporter {
 
   std::unique_ptr<benchmark::BenchmarkReporter> display_;
   std::vector<SummaryInput> inputs_;
+  SummaryDisplay shown_;
+  std::vector<std::pair<std::string, std::string>> context_;
   std::map<std::string, Figure> figures_;
   std::map<std::string, std::string> errors_;
   std::optional<double> load_start_, load_end_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace combobench::bench {
@@ -43,24 +44,49 @@ struct SummaryTable {
   std::optional<double> load_start, load_end;  // one-minute load average
   int cpus = 0;                                // logical processors online
   int usable_cpus = 0;  // of which the suite may run on (its affinity); 0 where unknown
+  // Where and how it was measured, as the result file's context names it ("combobench_cpu_model",
+  // "combobench_commit", ...), so that an exported summary is citable on its own.
+  std::vector<std::pair<std::string, std::string>> context;
+  int repetitions = 0;  // of each benchmark; 0 where unknown
+  // The unit of the console's time per pass, as --benchmark_time_unit names it.
+  std::string time_unit = "us";
+  double time_unit_ns = 1000;
 };
+
+// Why a row's figure cannot be trusted.
+enum class Unreliability {
+  Noisy,       // its cv is above NoisyCv
+  Preempted,   // one thread, real time above PreemptedRatio times its CPU time
+  SharedCpus,  // more threads than usable CPUs: they took turns
+};
+struct Unreliable {
+  Unreliability kind;
+  std::string detail;  // as "cv 20.0 %"
+};
+// Every reason `row`'s figure is unreliable, in the order of Unreliability; none when it is
+// steady or has no figure.
+std::vector<Unreliable> UnreliableReasons(const SummaryRow& row, const SummaryTable& table);
 
 double NanosecondsPerCombination(const SummaryRow& row);
 double CombinationsPerSecond(const SummaryRow& row);
 double BytesPerSecond(const SummaryRow& row);
 
-// The table for a terminal: aligned columns, the ratios as "1.37x ± 0.08".
-std::string FormatText(const SummaryTable& table);
-// The same as an object {"load_average": ..., "rows": [...]}, one member per column.
+// The table for a terminal, under 100 columns for the suite's names (without GB/s): ranked per
+// list, lists apart, the ratios as "1.37x ± 0.08", unreliable rows marked "!". With `color`, the
+// marks and errors are coloured as Google Benchmark colours its table.
+std::string FormatText(const SummaryTable& table, bool color = false);
+// The same as an object {"context": ..., "repetitions": ..., "load_average": ..., "rows": [...]},
+// one member per column, each row with "unreliable" and its "unreliable_reason".
 std::string FormatJson(const SummaryTable& table);
-// A header line and one line per row, every column.
+// "# key: value" lines of the context, repetitions and load, then a header line and one line
+// per row, every column.
 std::string FormatCsv(const SummaryTable& table);
-// A Markdown table, ready to paste into an issue or a README.
+// A Markdown table, ready to paste into an issue or a README, with where it was measured.
 std::string FormatMarkdown(const SummaryTable& table);
 
-// One line per row whose figure is unreliable (cv above NoisyCv, a single-thread row whose real
-// time is PreemptedRatio times its CPU time, or a row with more threads than the suite had
-// usable CPUs), with the load around the run and what to do; empty when every row is steady.
+// Where rows are unreliable (UnreliableReasons): one line with how many and why (a count per
+// reason), the load around the run, and what to do; empty when every row is steady. Each row's
+// reasons are in the exports.
 std::string NoiseWarning(const SummaryTable& table);
 
 }  // namespace combobench::bench
