@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <exception>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Guarded.h"
@@ -101,6 +104,53 @@ TEST(Fill, RangesAtRandomStartsAreTheReferenceSlice) {
         tuple_slice.Spoil();
       }
     }
+  }
+}
+
+// Runs `work` on a thread of its own with that thread's stack pointer moved down by `shift`
+// bytes, and rethrows there what it threw.
+void OnAnotherThread(std::size_t shift, const std::function<void()>& work) {
+  std::exception_ptr failure;
+  std::thread([&] {
+    try {
+      // alloca's block is rounded to 16 bytes and kept alive by the empty asm: `work`'s frame
+      // starts `shift` bytes lower than it would.
+      void* pad = __builtin_alloca(shift);
+      asm volatile("" : : "r"(pad) : "memory");
+      work();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }).join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+// A thread's stack is aligned to 16 bytes only, so a 32- or 64-byte vector the compiler keeps
+// there with an aligned move faults at some of the four 16-byte offsets modulo 64 (the Windows
+// build has the assembler make such moves unaligned). The writers run at each offset on every
+// path, with their patterns in registers (one, three, five and seven blocks) and in memory.
+TEST(Fill, EveryPathRunsOnAnotherThreadAtEveryStackOffset) {
+  const testing::Case cases[] = {{64, 3}, {33, 6}, {52, 5}, {52, 7}, {64, 8}, {10, 9}, {64, 32}};
+  for (const auto& c : cases) {
+    const Space space(c.n, c.k);
+    const Range range = {space.Count() / 3,
+                         std::min<Rank>(space.Count() - space.Count() / 3, 5000)};
+    const std::vector<Mask> masks = testing::ReferenceMasks(c, range.first, range.count);
+    const std::vector<Number> tuples = testing::ReferenceTuples(c, range.first, range.count);
+    Guarded<Mask> mask_slice(masks.size());
+    Guarded<Number> tuple_slice(tuples.size());
+    for (VectorPath path : SupportedPaths())
+      for (std::size_t shift : {0, 16, 32, 48}) {
+        SCOPED_TRACE(c.Name() + " on " + Name(path) + ", shifted " + std::to_string(shift));
+        OnAnotherThread(shift, [&] {
+          FillMasksOn(path, space, range, mask_slice.Span());
+          FillTuplesOn(path, space, range, tuple_slice.Span());
+        });
+        EXPECT_TRUE(mask_slice.Holds(masks));
+        EXPECT_TRUE(tuple_slice.Holds(tuples));
+        mask_slice.Spoil();
+        tuple_slice.Spoil();
+      }
   }
 }
 
