@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 # The version the Linux build uses (Debian 12's libbenchmark-dev): both builds time alike.
 version=1.7.1
-deps=build/deps
+deps=$PWD/build/deps
 prefix=$deps/benchmark-$version-windows-x64
 # What the build came from; written last, so that a build cut short leaves none.
 origin=$prefix/ORIGIN
