@@ -68,7 +68,7 @@ echo "Building Google Benchmark $version for Windows x64 (static, without its te
 # their checks, when cross-compiling, would only compile them and warn.
 cmake -S "$source_dir" -B "$deps/build" -G Ninja --log-level=WARNING \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PWD/$prefix" -DGIT_VERSION=$version \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DGIT_VERSION=$version \
   -DBUILD_SHARED_LIBS=OFF \
   -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
   -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_LTO=OFF -DBENCHMARK_INSTALL_DOCS=OFF \
