@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "Ranking.h"
-#include "VectorTarget.h"
+#include "combobench/common/VectorTarget.h"
 
 namespace combobench::combinations::detail {
 

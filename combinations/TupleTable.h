@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "Ranking.h"
-#include "VectorTarget.h"
+#include "combobench/common/VectorTarget.h"
 
 namespace combobench::combinations::detail {
 
