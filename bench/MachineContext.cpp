@@ -12,10 +12,14 @@ std::string CacheText(const std::vector<Cache>& caches) {
   std::string text;
   for (const Cache& cache : caches) {
     if (!text.empty()) text += ", ";
-    text += "L" + std::to_string(cache.level);
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "L" + std::to_string(...).
+    text += 'L';
+    text += std::to_string(cache.level);
     if (cache.kind == Cache::Kind::Data) text += "d";
     if (cache.kind == Cache::Kind::Instruction) text += "i";
-    text += " " + std::to_string(cache.bytes / 1024) + " KiB";
+    text += ' ';
+    text += std::to_string(cache.bytes / 1024);
+    text += " KiB";
   }
   return text;
 }
