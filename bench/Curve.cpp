@@ -8,6 +8,7 @@
 #include <string>
 
 #include "combobench/bench/MachineContext.h"
+#include "combobench/bench/Yardsticks.h"
 #include "combobench/enumeration/GuardedList.h"
 #include "combobench/strategies/MaskCurve.h"
 
@@ -67,64 +68,50 @@ std::shared_ptr<CurveList> Allocate(int n, std::size_t& allocated) {
   }
 }
 
-// The names of the entries of one size, as CurveEntries gives them.
-std::vector<std::string> Names(int n, VectorPath path) {
-  const std::string prefix = "masks" + std::to_string(n) + "/";
-  const std::string bytes = std::to_string(CurveLength(n) * sizeof(std::uint64_t));
-  std::vector<std::string> names = {prefix + "GosperMasks", prefix + "PairTableMasks/" + Name(path),
-                                    prefix + "TripleTableMasks/" + Name(path), "memset/" + bytes,
-                                    "store/" + bytes};
-  if (path == VectorPath::Avx512) {
-    names.push_back(prefix + "TripleTableMasks/avx512/streaming");
-    names.push_back(prefix + "TripleTableMasks/avx512/by-size");
-  }
-  return names;
-}
-
 }  // namespace
 
 std::vector<SuiteEntry> CurveEntries(VectorPath path,
                                      const std::function<bool(const std::string& name)>& selected,
                                      const std::vector<int>& bits) {
+  std::vector<const CurveStrategy*> strategies;
+  for (const CurveStrategy& strategy : CurveStrategies())
+    if (CurveRuns(strategy, path)) strategies.push_back(&strategy);
+  const std::size_t cache = LastLevelCacheBytes();
   std::vector<SuiteEntry> entries;
   std::size_t allocated = 0;
   for (int n : bits) {
-    const std::vector<std::string> names = Names(n, path);
-    if (std::none_of(names.begin(), names.end(), selected)) continue;
+    // A size is built where any of its entries is selected, by the names its entries get.
+    const std::string bytes = std::to_string(CurveLength(n) * sizeof(std::uint64_t));
+    bool any = std::ranges::any_of(strategies, [&](const CurveStrategy* strategy) {
+      return selected(CurveName(*strategy, n, path));
+    });
+    for (const YardstickRow& yardstick : Yardsticks())
+      any = any || selected(std::string(yardstick.name) + "/" + bytes);
+    if (!any) continue;
     const auto lists = Allocate(n, allocated);
     const std::span<std::uint64_t> list = lists->List();
-    const std::string prefix = "masks" + std::to_string(n) + "/";
-    const auto add = [&](const std::string& name, std::function<void()> fill) {
-      SuiteEntry entry{prefix + name, list.size_bytes(),
-                       [lists, fill] {
-                         fill();
-                         return std::int64_t(lists->reference.size());
-                       },
-                       std::as_writable_bytes(list), std::as_bytes(std::span(lists->reference))};
+    for (const CurveStrategy* strategy : strategies) {
+      SuiteEntry entry;
+      entry.name = CurveName(*strategy, n, path);
+      entry.bytes = list.size_bytes();
       entry.combinations = std::int64_t(list.size());
+      entry.pass = [lists, list, n, path, cache, fill = strategy->fill] {
+        fill(list, n, path, cache);
+        return std::int64_t(lists->reference.size());
+      };
+      entry.output = std::as_writable_bytes(list);
+      entry.expected = std::as_bytes(std::span(lists->reference));
       entry.before = lists->Before();
       entry.after = lists->After();
       entries.push_back(std::move(entry));
-    };
-    add("GosperMasks", [list, n, path] { GosperMasks(list, n, path); });
-    add(std::string("PairTableMasks/") + Name(path),
-        [list, n, path] { PairTableMasks(list, n, path); });
-    add(std::string("TripleTableMasks/") + Name(path),
-        [list, n, path] { TripleTableMasks(list, n, path); });
-    if (path == VectorPath::Avx512) {
-      // Non-temporal stores always, and only past the last-level cache.
-      add("TripleTableMasks/avx512/streaming", [list, n] { TripleTableMasksStreaming(list, n); });
-      add("TripleTableMasks/avx512/by-size", [list, n, cache = LastLevelCacheBytes()] {
-        TripleTableMasksBySize(list, n, VectorPath::Avx512, cache);
-      });
     }
-    SuiteEntry memset = MemsetBaseline(entries.back());
-    SuiteEntry store = StoreBaseline(entries.back(), path);
-    // The baselines keep the lists alive too.
-    memset.pass = [lists, pass = memset.pass] { return pass(); };
-    store.pass = [lists, pass = store.pass] { return pass(); };
-    entries.push_back(std::move(memset));
-    entries.push_back(std::move(store));
+    const SuiteEntry workload = entries.back();
+    for (const YardstickRow& yardstick : Yardsticks()) {
+      SuiteEntry entry = YardstickEntry(yardstick.kind, workload, path);
+      // The yardsticks keep the lists alive too.
+      entry.pass = [lists, pass = entry.pass] { return pass(); };
+      entries.push_back(std::move(entry));
+    }
   }
   return entries;
 }

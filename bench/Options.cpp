@@ -130,12 +130,13 @@ constexpr Flag Flags[] = {
     {"combobench_summary_out", false, false,
      [](const std::string& v, Options& o) { return FileName(v, o.summary_out); }},
     {"combobench_summary_format", false, false,
-     [](const std::string& v, Options& o) {
-       return Choice(v,
-                     {{"json", SummaryFormat::Json},
-                      {"csv", SummaryFormat::Csv},
-                      {"md", SummaryFormat::Markdown}},
-                     "is not a format: use json, csv or md", o.summary_format);
+     [](const std::string& v, Options& o) -> std::string {
+       for (const ExportFormat& format : ExportFormats())
+         if (v == format.name) {
+           o.summary_format = &format;
+           return {};
+         }
+       return "is not a format: use " + ExportFormatNames(", ", " or ");
      }},
     {"combobench_display", false, false,
      [](const std::string& v, Options& o) {
@@ -331,13 +332,18 @@ std::vector<std::string> GoogleBenchmarkArguments(const Options& options, const 
 }
 
 std::string HelpText() {
+  const std::string formats = ExportFormatNames("|", "|");
   return "combobench-bench: times the window's three enumerators and faster strategies for the\n"
          "same lists against memset of the same bytes, checking every output before timing it.\n"
          "\n"
          "The suite's own flags:\n"
          "  --combobench_summary_out=FILE      also write the summary table (every column, the\n"
          "                                     ratio to memset and its uncertainty, the ranking)\n"
-         "  --combobench_summary_format=json|csv|md   its format (default json)\n"
+         "  --combobench_summary_format=" +
+         formats +
+         std::string(std::size_t(std::max<std::ptrdiff_t>(1, 14 - std::ssize(formats))), ' ') +
+         "its format (default " + std::string(ExportFormats().front().name) +
+         ")\n"
          "  --combobench_display=summary|table  what the console shows on standard output: the\n"
          "                                     ranked summary (default), or Google Benchmark's\n"
          "                                     table with the summary after it on standard error\n"

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "combobench/bench/Progress.h"
+#include "combobench/bench/Registration.h"
 #include "combobench/bench/ResultFile.h"
 #include "combobench/bench/SummaryReporter.h"
 
@@ -99,10 +100,10 @@ std::string WithBaselines(const std::string& filter, const std::vector<SuiteEntr
   const auto selects = FilterSelects(filter);
   std::set<std::size_t> needed;
   for (const SuiteEntry& entry : entries)
-    if (!entry.baseline && selects(entry.name)) needed.insert(entry.bytes);
+    if (!entry.Baseline() && selects(entry.name)) needed.insert(entry.bytes);
   std::string missing;
   for (const SuiteEntry& entry : entries)
-    if (entry.baseline && needed.contains(entry.bytes) && !selects(entry.name)) {
+    if (entry.Baseline() && needed.contains(entry.bytes) && !selects(entry.name)) {
       if (!missing.empty()) missing += '|';
       missing += entry.name;
     }
@@ -115,18 +116,6 @@ std::size_t Selected(const std::string& filter, const std::vector<SuiteEntry>& e
   const auto selects = FilterSelects(filter);
   return std::size_t(std::count_if(entries.begin(), entries.end(),
                                    [&](const SuiteEntry& entry) { return selects(entry.name); }));
-}
-
-std::string SummaryText(SummaryFormat format, const SummaryTable& table) {
-  switch (format) {
-    case SummaryFormat::Csv:
-      return FormatCsv(table);
-    case SummaryFormat::Markdown:
-      return FormatMarkdown(table);
-    case SummaryFormat::Json:
-      break;
-  }
-  return FormatJson(table);
 }
 
 int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& build,
@@ -150,11 +139,11 @@ int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& 
 
   benchmark::ClearRegisteredBenchmarks();
   RegisterSuite(entries);
-  std::vector<SummaryInput> inputs;
-  for (const SuiteEntry& entry : entries)
-    inputs.push_back({entry.name, entry.bytes, entry.baseline, entry.threads, entry.combinations});
-  SummaryReporter reporter(DisplayReporter(options), std::move(inputs), ShownAs(options));
+  SummaryReporter reporter(DisplayReporter(options), {entries.begin(), entries.end()},
+                           ShownAs(options));
   for (const auto& [key, value] : context) benchmark::AddCustomContext(key, value);
+  // For the scripts, which hold every benchmark against the first.
+  benchmark::AddCustomContext("combobench_yardsticks", YardstickNames());
   reporter.SetContext(context);
   std::optional<TextReporter> results;
   if (out) results.emplace(options.out_format);
@@ -170,7 +159,7 @@ int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& 
         "nothing was measured: --benchmark_filter=" + options.filter +
         " matches none of the suite's benchmarks (--benchmark_list_tests=true lists them).");
   if (out) out->Commit(results->Text());
-  if (summary) summary->Commit(SummaryText(options.summary_format, reporter.Table()));
+  if (summary) summary->Commit(options.summary_format->write(reporter.Table()));
   if (reporter.AnyErrors())
     return Fail("a benchmark failed (see its ERROR line); its figures were not taken.");
   return 0;

@@ -26,10 +26,21 @@ std::optional<double> LoadAverage() {
 
 std::string ListOf(const std::string& name) { return name.substr(0, name.find('/')); }
 
+// What the console's ratio columns mean, from the yardsticks' rows.
+std::string Heading() {
+  std::string names, over;
+  for (const YardstickRow& yardstick : Yardsticks()) {
+    names += (names.empty() ? "" : ", ") + std::string("vs ") + std::string(yardstick.name);
+    over += (over.empty() ? "" : ", or over ") + std::string(yardstick.over);
+  }
+  return "Ranked per list by the median real time of the repetitions. " + names + ": that\n" +
+         "median over " + over + ", same bytes, one thread.\n\n";
+}
+
 }  // namespace
 
 SummaryReporter::SummaryReporter(std::unique_ptr<benchmark::BenchmarkReporter> display,
-                                 std::vector<SummaryInput> inputs, SummaryDisplay shown)
+                                 std::vector<Entry> inputs, SummaryDisplay shown)
     : display_(std::move(display)), inputs_(std::move(inputs)), shown_(std::move(shown)) {}
 
 bool SummaryReporter::ReportContext(const Context& context) {
@@ -81,52 +92,47 @@ SummaryTable SummaryReporter::Table() const {
   table.time_unit = shown_.time_unit;
   table.time_unit_ns = shown_.time_unit_ns;
 
-  // The yardsticks by kind ("memset", "store") and bytes.
-  std::map<std::pair<std::string, std::size_t>, const Figure*> baselines;
-  for (const SummaryInput& input : inputs_)
-    if (auto f = figures_.find(input.name); input.baseline && f != figures_.end())
-      baselines[{ListOf(input.name), input.bytes}] = &f->second;
-  // The ratio of `figure` to the yardstick of `kind` of the same bytes, with its uncertainty.
-  const auto ratio = [&](const Figure& figure, const std::string& kind, std::size_t bytes,
-                         std::optional<double>& value, std::optional<double>& error,
-                         std::string& why) {
-    const auto b = baselines.find({kind, bytes});
-    if (b == baselines.end()) {
-      why = kind + "/" + std::to_string(bytes) + " was not measured";
-      return;
+  // The yardsticks by kind and bytes.
+  std::map<std::pair<Yardstick, std::size_t>, const Figure*> yardsticks;
+  for (const Entry& input : inputs_)
+    if (auto f = figures_.find(input.name); input.yardstick && f != figures_.end())
+      yardsticks[{*input.yardstick, input.bytes}] = &f->second;
+  // The ratio of `figure` to the yardstick of `kind` of the same bytes, with its uncertainty;
+  // none, and why, where it cannot be had.
+  const auto ratio = [&](const Figure& figure, Yardstick kind, std::size_t bytes,
+                         std::string& why) -> std::optional<Ratio> {
+    const std::string name = std::string(RowOf(kind).name) + "/" + std::to_string(bytes);
+    const auto y = yardsticks.find({kind, bytes});
+    if (y == yardsticks.end()) {
+      why = name + " was not measured";
+      return std::nullopt;
     }
-    const Figure& yardstick = *b->second;
+    const Figure& yardstick = *y->second;
     const auto error_of = [](const Figure& f) -> std::optional<double> {
       if (!f.mad_ns) return std::nullopt;
       return StandardErrorOfMedian(*f.mad_ns, f.repetitions);
     };
-    const auto measured =
+    auto measured =
         RatioOf(figure.median_ns, error_of(figure), yardstick.median_ns, error_of(yardstick));
-    if (!measured) {
-      why = kind + "/" + std::to_string(bytes) + " took no time";
-      return;
-    }
-    value = measured->value;
-    error = measured->error;
-    if (!error) why = "no uncertainty without repetitions";
+    if (!measured)
+      why = name + " took no time";
+    else if (!measured->error)
+      why = "no uncertainty without repetitions";
+    return measured;
   };
 
   std::vector<std::string> lists;
-  for (const SummaryInput& input : inputs_)
+  for (const Entry& input : inputs_)
     if (std::find(lists.begin(), lists.end(), ListOf(input.name)) == lists.end())
       lists.push_back(ListOf(input.name));
 
   for (const std::string& list : lists) {
     const auto first = table.rows.size();
-    for (const SummaryInput& input : inputs_) {
+    for (const Entry& input : inputs_) {
       if (ListOf(input.name) != list) continue;
       SummaryRow row;
-      row.name = input.name;
+      static_cast<Entry&>(row) = input;
       row.list = list;
-      row.bytes = input.bytes;
-      row.baseline = input.baseline;
-      row.threads = input.threads;
-      row.combinations = input.combinations;
       if (auto e = errors_.find(input.name); e != errors_.end()) {
         row.error = e->second;
         table.rows.push_back(row);
@@ -138,13 +144,14 @@ SummaryTable SummaryReporter::Table() const {
       row.median_ns = figure.median_ns;
       row.cv = figure.cv;
       if (figure.cpu_ns > 0) row.real_per_cpu = figure.median_ns / figure.cpu_ns;
-      // Every row against memset but memset itself (the store loop's shows when memset was
-      // disturbed); workloads against the store loop too.
-      if (list != "memset")
-        ratio(figure, "memset", input.bytes, row.vs_memset, row.vs_memset_error, row.no_ratio);
-      if (!input.baseline) {
-        std::string ignored;
-        ratio(figure, "store", input.bytes, row.vs_store, row.vs_store_error, ignored);
+      // Each row against every yardstick it is held against (a yardstick against those before
+      // it: the store loop's ratio to memset shows when memset was disturbed); why the first
+      // yardstick's is missing is told.
+      for (const YardstickRow& yardstick : Yardsticks()) {
+        std::string why;
+        if (HeldAgainst(input, yardstick.kind))
+          row.Versus(yardstick.kind) = ratio(figure, yardstick.kind, input.bytes, why);
+        if (yardstick.kind == Yardsticks().front().kind) row.no_ratio = why;
       }
       table.rows.push_back(row);
     }
@@ -158,7 +165,7 @@ SummaryTable SummaryReporter::Table() const {
                      });
     int rank = 0;
     for (auto row = table.rows.begin() + std::ptrdiff_t(first); row != table.rows.end(); ++row)
-      if (!row->baseline && row->error.empty()) row->rank = ++rank;
+      if (!row->Baseline() && row->error.empty()) row->rank = ++rank;
   }
   return table;
 }
@@ -177,12 +184,10 @@ void SummaryReporter::Finalize() {
   std::ostream& out = shown_.on_output ? GetOutputStream() : GetErrorStream();
   // Apart from the progress and context before it on standard error.
   if (!shown_.on_output) out << "\n";
-  out << "Ranked per list by the median real time of the repetitions. vs memset, vs store: that\n"
-         "median over memset's, or over a plain loop of the widest stores', same bytes, one "
-         "thread.\n\n"
-      << FormatText(table, shown_.color);
+  out << Heading() << FormatText(table, shown_.color);
+  const Yardstick first = Yardsticks().front().kind;
   for (const SummaryRow& row : table.rows)
-    if (row.list != "memset" && row.error.empty() && !row.vs_memset)
+    if (HeldAgainst(row, first) && row.error.empty() && !row.Versus(first))
       out << row.name << ": no ratio, " << row.no_ratio << "\n";
   if (const std::string warning = NoiseWarning(table); !warning.empty()) out << "\n" << warning;
   out << std::flush;

@@ -5,7 +5,7 @@
 #include <locale>
 #include <sstream>
 
-#include "combobench/enumeration/Combination.h"
+#include "combobench/bench/Columns.h"
 
 namespace combobench::bench {
 namespace {
@@ -20,12 +20,42 @@ std::string Fixed(double value, int decimals) {
 
 // Three significant digits or more, the uncertainty to the same decimals, so that a ratio on a
 // busy machine (164x ± 155) keeps to its column.
-std::string Ratio(const std::optional<double>& value, const std::optional<double>& error) {
-  if (!value) return {};
-  const int decimals = *value < 10 ? 2 : *value < 100 ? 1 : 0;
-  std::string text = Fixed(*value, decimals) + "x";
-  if (error) text += " ± " + Fixed(*error, decimals);
+std::string Shown(const Ratio& ratio) {
+  const int decimals = ratio.value < 10 ? 2 : ratio.value < 100 ? 1 : 0;
+  std::string text = Fixed(ratio.value, decimals) + "x";
+  if (ratio.error) text += " ± " + Fixed(*ratio.error, decimals);
   return text;
+}
+
+// A column's cell in the Markdown or console table: `none` where the row lacks the figure, and
+// where a yardstick is not held against the yardstick of the column, `yardstick`.
+std::string Cell(const Column& column, const SummaryRow& row, const std::string& none,
+                 const std::string& yardstick) {
+  if (column.ratio) {
+    if (!HeldAgainst(row, *column.ratio)) return row.Baseline() ? yardstick : "";
+    const auto& ratio = row.Versus(*column.ratio);
+    return ratio ? Shown(*ratio) : none;
+  }
+  const auto value = column.value(row);
+  return value ? Fixed(*value * column.shown_scale, column.shown_decimals) : none;
+}
+
+// A column's keys in JSON and CSV: a ratio's value and its uncertainty.
+std::vector<std::string> Keys(const Column& column) {
+  if (!column.ratio) return {column.key};
+  return {column.key, column.key + "_error"};
+}
+
+// A column's values, as many as its keys, in JSON or CSV: `none` where there is none.
+std::vector<std::string> Exported(const Column& column, const SummaryRow& row,
+                                  const std::string& none) {
+  const auto number = [&](const std::optional<double>& value) {
+    return value ? Fixed(*value, column.decimals) : none;
+  };
+  if (!column.ratio) return {number(column.value(row))};
+  const auto& ratio = row.Versus(*column.ratio);
+  return {number(ratio ? std::optional(ratio->value) : std::nullopt),
+          number(ratio ? ratio->error : std::nullopt)};
 }
 
 std::string Optional(const std::optional<double>& value, double scale, int decimals) {
@@ -48,6 +78,14 @@ std::string JsonString(const std::string& text) {
 std::string JsonNumber(const std::optional<double>& value, int decimals) {
   return value ? Fixed(*value, decimals) : "null";
 }
+
+std::string Join(const std::vector<std::string>& values) {
+  std::string text;
+  for (const std::string& value : values) text += (text.empty() ? "" : ",") + value;
+  return text;
+}
+
+std::string Flag(bool value) { return value ? "true" : "false"; }
 
 std::string CsvField(const std::string& text) {
   if (text.find_first_of(",\"\n") == std::string::npos) return text;
@@ -109,21 +147,21 @@ std::string FormatText(const SummaryTable& table, bool color) {
   const std::string yellow = color ? "\033[33m" : "", red = color ? "\033[31m" : "",
                     reset = color ? "\033[m" : "";
   std::ostringstream text;
-  const auto column = [&text](int width, const std::string& value) -> std::ostringstream& {
+  const auto cell = [&text](int width, const std::string& value) {
     // setw counts bytes: "±" takes two and one column.
     const auto continuations = std::count_if(value.begin(), value.end(), [](char c) {
       return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
     });
     text << ' ' << std::setw(width - 1 + static_cast<int>(continuations)) << value;
-    return text;
   };
+  std::vector<const Column*> columns;
+  for (const Column& column : Columns())
+    if (column.in & InConsole) columns.push_back(&column);
   text << std::right << std::setw(3) << "#"
        << "  " << std::left << std::setw(name_width) << "benchmark" << std::right;
-  column(10, table.time_unit + "/pass");
-  column(8, "ns/comb");
-  column(6, "cv %");
-  column(14, "vs memset");
-  column(14, "vs store") << "\n";
+  for (const Column* column : columns)
+    cell(column->width, column->time ? table.time_unit + "/pass" : column->header);
+  text << "\n";
   const std::string* list = nullptr;
   for (const SummaryRow& row : table.rows) {
     if (list != nullptr && *list != row.list) text << "\n";
@@ -134,13 +172,9 @@ std::string FormatText(const SummaryTable& table, bool color) {
       text << red << "ERROR: " << row.error << reset << "\n";
       continue;
     }
-    column(10, Fixed(row.median_ns / table.time_unit_ns, decimals));
-    column(8, Fixed(NanosecondsPerCombination(row), 3));
-    column(6, row.cv ? Fixed(*row.cv * 100, 1) : "-");
-    column(14, row.list == "memset" ? ""
-               : row.vs_memset      ? Ratio(row.vs_memset, row.vs_memset_error)
-                                    : "-");
-    column(14, row.baseline ? "" : row.vs_store ? Ratio(row.vs_store, row.vs_store_error) : "-");
+    for (const Column* column : columns)
+      cell(column->width, column->time ? Fixed(row.median_ns / table.time_unit_ns, decimals)
+                                       : Cell(*column, row, "-", ""));
     if (!UnreliableReasons(row, table).empty()) text << " " << yellow << "!" << reset;
     text << "\n";
   }
@@ -163,21 +197,17 @@ std::string FormatJson(const SummaryTable& table) {
   for (const SummaryRow& row : table.rows) {
     json << separator << "    {\"name\": " << JsonString(row.name)
          << ", \"list\": " << JsonString(row.list) << ", \"bytes\": " << row.bytes
-         << ", \"baseline\": " << (row.baseline ? "true" : "false")
-         << ", \"threads\": " << row.threads << ", \"rank\": " << row.rank;
+         << ", \"baseline\": " << Flag(row.Baseline()) << ", \"threads\": " << row.threads
+         << ", \"rank\": " << row.rank;
     if (HasFigure(row)) {
-      json << ", \"us_per_pass\": " << Fixed(row.median_ns / 1000, 3)
-           << ", \"ns_per_comb\": " << Fixed(NanosecondsPerCombination(row), 4)
-           << ", \"mcomb_per_s\": " << Fixed(CombinationsPerSecond(row) / 1e6, 1)
-           << ", \"gb_per_s\": " << Fixed(BytesPerSecond(row) / 1e9, 3)
-           << ", \"cv\": " << JsonNumber(row.cv, 4)
-           << ", \"real_per_cpu\": " << JsonNumber(row.real_per_cpu, 3)
-           << ", \"vs_memset\": " << JsonNumber(row.vs_memset, 3)
-           << ", \"vs_memset_error\": " << JsonNumber(row.vs_memset_error, 3)
-           << ", \"vs_store\": " << JsonNumber(row.vs_store, 3)
-           << ", \"vs_store_error\": " << JsonNumber(row.vs_store_error, 3);
+      for (const Column& column : Columns())
+        if (column.in & InJson) {
+          const auto keys = Keys(column), values = Exported(column, row, "null");
+          for (std::size_t i = 0; i < keys.size(); ++i)
+            json << ", " << JsonString(keys[i]) << ": " << values[i];
+        }
       const std::string why = Reasons(row, table);
-      json << ", \"unreliable\": " << (why.empty() ? "false" : "true")
+      json << ", \"unreliable\": " << Flag(!why.empty())
            << ", \"unreliable_reason\": " << (why.empty() ? "null" : JsonString(why));
       if (!row.no_ratio.empty()) json << ", \"no_ratio\": " << JsonString(row.no_ratio);
     } else {
@@ -195,49 +225,61 @@ std::string FormatCsv(const SummaryTable& table) {
   for (const auto& [key, value] : table.context) csv += "# " + key + ": " + value + "\n";
   csv += "# repetitions: " + std::to_string(table.repetitions) + "\n";
   if (const std::string load = Load(table); !load.empty()) csv += "# " + load + "\n";
-  csv +=
-      "name,list,bytes,baseline,threads,rank,us_per_pass,ns_per_comb,mcomb_per_s,gb_per_s,cv,"
-      "real_per_cpu,vs_memset,vs_memset_error,vs_store,vs_store_error,error,unreliable,"
-      "unreliable_reason\n";
+  csv += "name,list,bytes,baseline,threads,rank,";
+  for (const Column& column : Columns())
+    if (column.in & InCsv) csv += Join(Keys(column)) + ",";
+  csv += "error,unreliable,unreliable_reason\n";
   for (const SummaryRow& row : table.rows) {
     csv += CsvField(row.name) + "," + row.list + "," + std::to_string(row.bytes) + "," +
-           (row.baseline ? "true" : "false") + "," + std::to_string(row.threads) + "," +
+           Flag(row.Baseline()) + "," + std::to_string(row.threads) + "," +
            std::to_string(row.rank) + ",";
+    // A row without a figure leaves every figure's field empty.
+    for (const Column& column : Columns())
+      if (column.in & InCsv)
+        csv += HasFigure(row) ? Join(Exported(column, row, "")) + ","
+                              : std::string(Keys(column).size(), ',');
     if (HasFigure(row)) {
-      csv += Fixed(row.median_ns / 1000, 3) + "," + Fixed(NanosecondsPerCombination(row), 4) + "," +
-             Fixed(CombinationsPerSecond(row) / 1e6, 1) + "," +
-             Fixed(BytesPerSecond(row) / 1e9, 3) + "," + Optional(row.cv, 1, 4) + "," +
-             Optional(row.real_per_cpu, 1, 3) + "," + Optional(row.vs_memset, 1, 3) + "," +
-             Optional(row.vs_memset_error, 1, 3) + "," + Optional(row.vs_store, 1, 3) + "," +
-             Optional(row.vs_store_error, 1, 3) + ",,";
       const std::string why = Reasons(row, table);
-      csv += (why.empty() ? "false," : "true," + CsvField(why)) + "\n";
+      csv += why.empty() ? ",false," : ",true," + CsvField(why);
+      csv += '\n';
     } else {
-      csv += ",,,,,,,,,," + CsvField(row.error) + ",false,\n";
+      csv += CsvField(row.error) + ",false,\n";
     }
   }
   return csv;
 }
 
 std::string FormatMarkdown(const SummaryTable& table) {
-  std::string md =
-      "| # | benchmark | us/pass | ns/comb | GB/s | cv % | vs memset | vs store | unreliable |\n"
-      "|---:|---|---:|---:|---:|---:|---:|---:|---|\n";
+  std::string header = "| # | benchmark |", rule = "|---:|---|";
+  std::vector<const Column*> columns;
+  for (const Column& column : Columns())
+    if (column.in & InMarkdown) {
+      columns.push_back(&column);
+      header += " " + column.header + " |";
+      rule += "---:|";
+    }
+  std::string md = header + " unreliable |\n" + rule + "---|\n";
   for (const SummaryRow& row : table.rows) {
     md += "| " + (row.rank > 0 ? std::to_string(row.rank) : std::string()) + " | `" + row.name +
-          "` | ";
+          "` |";
     if (!HasFigure(row)) {
-      md += "error: " + row.error + " | | | | | | |\n";
+      // The error in the first figure's cell, the others empty.
+      md += " error: " + row.error + " |";
+      for (std::size_t i = 1; i <= columns.size(); ++i) md += " |";
+      md += "\n";
       continue;
     }
-    const std::string why = Reasons(row, table);
-    md += Fixed(row.median_ns / 1000, 1) + " | " + Fixed(NanosecondsPerCombination(row), 3) +
-          " | " + Fixed(BytesPerSecond(row) / 1e9, 2) + " | " + Optional(row.cv, 100, 1) + " | " +
-          (row.list == "memset" ? std::string("baseline")
-                                : Ratio(row.vs_memset, row.vs_memset_error)) +
-          " | " +
-          (row.baseline ? std::string("baseline") : Ratio(row.vs_store, row.vs_store_error)) +
-          " |" + (why.empty() ? "" : " " + why) + " |\n";
+    for (const Column* column : columns) {
+      md += ' ';
+      md += Cell(*column, row, "", "baseline");
+      md += " |";
+    }
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on " " + std::string.
+    if (const std::string why = Reasons(row, table); !why.empty()) {
+      md += ' ';
+      md += why;
+    }
+    md += " |\n";
   }
   md += "\n";
   for (const auto& [key, value] : table.context)

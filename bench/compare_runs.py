@@ -2,8 +2,8 @@
 per benchmark in both files: old and new median time per pass, the change, the p-value of a
 two-sided Mann-Whitney U test over the repetitions (as Google Benchmark's compare.py computes
 it), a verdict (faster or slower where p < 0.05, else within noise) and the time as a ratio to
-the memset of the same bytes in the same run, old and new, which compares across machines where
-times do not. With --full, then Google Benchmark's compare.py and, per list, each ratio with its
+the first yardstick of the same bytes in the same run (memset, as the file's context names it),
+old and new, which compares across machines where times do not. With --full, then Google Benchmark's compare.py and, per list, each ratio with its
 uncertainty. A bad file ends it with one sentence on standard error and status 1.
 
 Usage: compare_runs.py [--full] [--prog NAME] OLD.json NEW.json
@@ -38,12 +38,13 @@ def median_and_error(times):
     return median, 1.2533 * 1.4826 * mad / math.sqrt(len(times))
 
 
-def ratios(runs):
-    """{benchmark: (ratio to the same-size memset, its uncertainty or None)}."""
-    baselines = {b: median_and_error(t) for name, (b, t) in runs.items() if name.startswith("memset/")}
+def ratios(runs, yardstick):
+    """{benchmark: (ratio to the same-size `yardstick`, its uncertainty or None)}."""
+    baselines = {b: median_and_error(t) for name, (b, t) in runs.items()
+                 if result_file.is_yardstick(name, [yardstick])}
     result = {}
     for name, (bytes_per_pass, times) in runs.items():
-        if name.startswith("memset/") or bytes_per_pass not in baselines:
+        if result_file.is_yardstick(name, [yardstick]) or bytes_per_pass not in baselines:
             continue
         (ours, our_error), (theirs, their_error) = median_and_error(times), baselines[bytes_per_pass]
         ratio = ours / theirs
@@ -63,10 +64,10 @@ def u_test(old, new):
     return None if math.isnan(p) else float(p)
 
 
-def order(name):
+def order(name, yardsticks):
     """Lists first, the yardsticks after them; numbers by value (masks16 before masks20)."""
-    yardstick = name.split("/")[0] in ("memset", "store")
-    return yardstick, [int(part) if part.isdigit() else part for part in re.split(r"(\d+)", name)]
+    return (result_file.is_yardstick(name, yardsticks),
+            [int(part) if part.isdigit() else part for part in re.split(r"(\d+)", name)])
 
 
 def say(text):
@@ -112,10 +113,16 @@ def describe(path, context):
 def summary(old_path, new_path, old_data, new_data):
     """The leading table and what to make of it."""
     old_runs, new_runs = result_file.repetitions(old_data), result_file.repetitions(new_data)
-    common = sorted((name for name in old_runs if name in new_runs), key=order)
+    yardsticks = result_file.yardsticks(new_data)
+    for name in result_file.yardsticks(old_data):
+        if name not in yardsticks:
+            yardsticks.append(name)
+    first = yardsticks[0]
+    common = sorted((name for name in old_runs if name in new_runs),
+                    key=lambda name: order(name, yardsticks))
     if not common:
         raise result_file.BadResultFile(f"{old_path} and {new_path} have no benchmark in common.")
-    old_ratios, new_ratios = ratios(old_runs), ratios(new_runs)
+    old_ratios, new_ratios = ratios(old_runs, first), ratios(new_runs, first)
     rows, verdicts, counts = [], {}, []
     for name in common:
         old, new = old_runs[name][1], new_runs[name][1]
@@ -136,7 +143,7 @@ def summary(old_path, new_path, old_data, new_data):
     print(f"- old: {describe(old_path, old_context)}")
     print(f"- new: {describe(new_path, new_context)}\n")
     print(table(["benchmark", "old us/pass", "new us/pass", "change", "p", "verdict",
-                 "vs memset, old → new"], rows, right={1, 2, 3, 4, 6}))
+                 f"vs {first}, old → new"], rows, right={1, 2, 3, 4, 6}))
     print()
     words = ["faster", "slower", "within noise", "too few repetitions"]
     tally = [f"{list(verdicts.values()).count(w)} {w}" for w in words]
@@ -149,17 +156,19 @@ def summary(old_path, new_path, old_data, new_data):
     if fewest < ENOUGH_REPETITIONS:
         say(f"With fewer than {ENOUGH_REPETITIONS} repetitions a side the test can rarely tell "
             "a change from noise: run both with --benchmark_repetitions=10 (the default).")
-    moved = [n for n in common if n.startswith("memset/") and verdicts[n] in ("faster", "slower")]
+    moved = [n for n in common
+             if result_file.is_yardstick(n, [first]) and verdicts[n] in ("faster", "slower")]
     if moved:
-        say(f"memset, which no change of the code touches, is {verdicts[moved[0]]} in the new "
+        say(f"{first}, which no change of the code touches, is {verdicts[moved[0]]} in the new "
             "file: the machine was not in the same state for both runs, so trust the ratios to "
-            "memset over the times.")
+            f"{first} over the times.")
     if machine(old_context) != machine(new_context):
-        say("The files come from different machines: compare the ratios to memset, not the times.")
+        say(f"The files come from different machines: compare the ratios to {first}, not the "
+            "times.")
     alone = [n for n in old_runs if n not in new_runs] + [n for n in new_runs if n not in old_runs]
     if alone:
         say(f"In one file only: {', '.join(f'`{n}`' for n in alone)}.")
-    return old_runs, new_runs
+    return old_runs, new_runs, first
 
 
 def show(ratio):
@@ -169,10 +178,10 @@ def show(ratio):
     return f"{value:.2f}x" + (f" ± {error:.2f}" if error is not None else "")
 
 
-def ratio_tables(old_runs, new_runs):
-    """Per list, each ratio to memset old and new with its uncertainty."""
-    old, new = ratios(old_runs), ratios(new_runs)
-    print("## Ratio to memset of the same bytes, per list\n")
+def ratio_tables(old_runs, new_runs, yardstick):
+    """Per list, each ratio to `yardstick` old and new with its uncertainty."""
+    old, new = ratios(old_runs, yardstick), ratios(new_runs, yardstick)
+    print(f"## Ratio to {yardstick} of the same bytes, per list\n")
     names = list(dict.fromkeys(list(old) + list(new)))
     for lst in dict.fromkeys(name.split("/")[0] for name in names):
         rows = []
@@ -187,7 +196,7 @@ def ratio_tables(old_runs, new_runs):
                     change += f" ± {spread:.1f}"
             rows.append([f"`{name}`", show(a), show(b), change])
         print(f"### {lst}\n")
-        print(table(["benchmark", "old vs memset", "new vs memset", "change"], rows,
+        print(table(["benchmark", f"old vs {yardstick}", f"new vs {yardstick}", "change"], rows,
                     right={1, 2, 3}))
         print()
 
@@ -212,10 +221,10 @@ def main():
     args = parser.parse_args()
     try:
         old_data, new_data = result_file.load(args.old), result_file.load(args.new)
-        old_runs, new_runs = summary(args.old, args.new, old_data, new_data)
+        old_runs, new_runs, yardstick = summary(args.old, args.new, old_data, new_data)
         if args.full:
             full_compare(args.old, args.new)
-            ratio_tables(old_runs, new_runs)
+            ratio_tables(old_runs, new_runs, yardstick)
     except result_file.BadResultFile as error:
         sys.stdout.flush()
         print(f"{args.prog}: {error}", file=sys.stderr)

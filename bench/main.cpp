@@ -8,11 +8,11 @@
 #include <variant>
 #include <vector>
 
+#include "combobench/bench/Catalogue.h"
 #include "combobench/bench/Curve.h"
 #include "combobench/bench/MachineContext.h"
 #include "combobench/bench/Options.h"
 #include "combobench/bench/Suite.h"
-#include "combobench/bench/Workloads.h"
 #include "combobench/platform/Machine.h"
 #include "combobench/platform/Thread.h"
 

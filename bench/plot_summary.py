@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the suite's results from its Google Benchmark JSON. From a run of the cost curve
 (--combobench_curve=true): ns per combination against list size, log-log. Otherwise (--benchmark_out with every
-repetition): per list, each benchmark's time as a ratio to the memset of the same bytes in the
-same run, on one common log axis for every panel, so panels compare. A bar is the median of the
+repetition): per list, each benchmark's time as a ratio to the first yardstick (memset) of the
+same bytes in the same run, on one common log axis for every panel, so panels compare. A bar is the median of the
 repetitions; the points are the repetitions themselves (each over the memset's median), so the
 spread shows. The title names the machine the file was measured on."""
 
@@ -20,10 +20,6 @@ import matplotlib.pyplot as plt  # noqa: E402
 import matplotlib.ticker  # noqa: E402
 
 import result_file  # noqa: E402
-
-# Which memset holds each list kind: masks and words are 8 bytes per combination, tuples 6.
-BASELINE = {"masks": "memset/8860544", "words": "memset/8860544", "tuples": "memset/6645408"}
-
 
 CURVE = re.compile(r"^masks(\d+)/(.+)$")
 
@@ -64,7 +60,7 @@ def curve(path, report, runs, png):
         points.sort()
         x = [size for size, _ in points]
         y = [median / (size / 8) for size, median in points]
-        style = "--" if label in ("memset", "store") else "-"
+        style = "--" if label in result_file.yardsticks(report) else "-"
         axis.plot(x, y, style, marker="o", markersize=3, label=label)
     for level in context_caches(report.get("context", {})):
         axis.axvline(level[1], color="#999999", linewidth=0.8, linestyle=":")
@@ -120,10 +116,16 @@ def draw(path, png):
     if any(CURVE.match(name) for name in runs):
         return curve(path, report, runs, png)
     times = {name: values for name, (_, values) in runs.items()}
+    # Each list kind is held against the first yardstick of its bytes: masks and words are 8
+    # bytes per combination, tuples 6.
+    first = result_file.yardsticks(report)[0]
+    baseline = {}
+    for name, (size, _) in runs.items():
+        baseline.setdefault(name.split("/")[0], f"{first}/{size}")
     kinds = [k for k in ("masks", "tuples", "words")
-             if any(n.startswith(k + "/") for n in times) and BASELINE[k] in times]
+             if any(n.startswith(k + "/") for n in times) and baseline[k] in times]
     if not kinds:
-        raise result_file.BadResultFile(f"{path} holds no list of the suite beside its memset.")
+        raise result_file.BadResultFile(f"{path} holds no list of the suite beside its {first}.")
 
     heights = [sum(n.startswith(k + "/") for n in times) for k in kinds]
     lowest, highest = 1.0, 1.0
@@ -131,8 +133,8 @@ def draw(path, png):
                                 figsize=(10, 1.6 + 0.42 * sum(heights) + 0.6 * len(kinds)),
                                 gridspec_kw={"height_ratios": heights})
     for axis, kind in zip(axes[:, 0], kinds):
-        memset = statistics.median(times[BASELINE[kind]])
-        rows = sorted(((statistics.median(t) / memset, [v / memset for v in t], n.split("/", 1)[1])
+        held = statistics.median(times[baseline[kind]])
+        rows = sorted(((statistics.median(t) / held, [v / held for v in t], n.split("/", 1)[1])
                        for n, t in times.items() if n.startswith(kind + "/")))
         labels = [label for _, _, label in rows]
         axis.barh(labels, [median for median, _, _ in rows], color="#4c72b0", alpha=0.55,
@@ -143,7 +145,7 @@ def draw(path, png):
             # Right of the last point, so that it hides none.
             axis.annotate(f"{median:.2f}x", (max(points + [median]), y), xytext=(6, -3),
                           textcoords="offset points", fontsize=8)
-        axis.axvline(1.0, color="#c44e52", linestyle="--", label=f"{BASELINE[kind]} (1.0x)")
+        axis.axvline(1.0, color="#c44e52", linestyle="--", label=f"{baseline[kind]} (1.0x)")
         axis.invert_yaxis()
         axis.set_xscale("log")
         lowest = min([lowest, 1.0] + [min(p) for _, p, _ in rows])
@@ -153,16 +155,17 @@ def draw(path, png):
         axis.grid(axis="x", which="both", alpha=0.25)
     # One axis for every panel, so that they compare.
     axes[-1, 0].set_xlim(lowest * 0.7, highest * 1.8)
-    axes[-1, 0].set_xlabel("time / median time of a memset of the same bytes, by one thread "
+    axes[-1, 0].set_xlabel(f"time / median time of a {first} of the same bytes, by one thread "
                            "(log scale; lower is faster)")
     axes[-1, 0].xaxis.set_major_formatter(matplotlib.ticker.FuncFormatter(lambda x, _: f"{x:g}x"))
     handles, names = axes[0, 0].get_legend_handles_labels()
     # One legend for every panel, below the plots: clear of the data.
-    figure.legend(handles, [n.replace(BASELINE[kinds[0]], "memset of the same bytes") for n in names],
+    figure.legend(handles, [n.replace(baseline[kinds[0]], f"{first} of the same bytes")
+                            for n in names],
                   loc="lower center", ncol=3, fontsize=8, frameon=False)
     figure.suptitle(title(report.get("context", {})), fontsize=10)
     figure.tight_layout(rect=(0, 0.05, 1, 1))
-    save(figure, png, f"{', '.join(kinds)} against memset")
+    save(figure, png, f"{', '.join(kinds)} against {first}")
 
 
 def main():

@@ -65,6 +65,24 @@ def _problem(run):
     return None
 
 
+# What files written before the suite named its yardsticks in the context held: memset first.
+EARLIER_YARDSTICKS = ("memset", "store")
+
+
+def yardsticks(data):
+    """The names of the yardsticks the file's run had ("memset", "store", ...), from its context
+    ("combobench_yardsticks"), the first the one every benchmark is held against."""
+    named = data.get("context", {}).get("combobench_yardsticks")
+    if not isinstance(named, str) or not named.strip():
+        return list(EARLIER_YARDSTICKS)
+    return [part.strip() for part in named.split(",") if part.strip()]
+
+
+def is_yardstick(name, names):
+    """Whether the benchmark `name` ("memset/8860544") is one of the yardsticks `names`."""
+    return name.split("/")[0] in names
+
+
 def name(run):
     """The benchmark's name without the timing mode: "masks/EnumAllValues"."""
     return run.get("run_name", run.get("name")).removesuffix("/real_time")

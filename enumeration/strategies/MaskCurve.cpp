@@ -59,4 +59,41 @@ void TripleTableMasksBySize(std::span<std::uint64_t> list, int n, VectorPath pat
   TripleTableMasks(list, n, path);
 }
 
+std::span<const CurveStrategy> CurveStrategies() {
+  static constexpr CurveStrategy table[] = {
+      {"GosperMasks", false, false,
+       [](std::span<std::uint64_t> list, int n, VectorPath path, std::size_t) {
+         GosperMasks(list, n, path);
+       }},
+      {"PairTableMasks", true, false,
+       [](std::span<std::uint64_t> list, int n, VectorPath path, std::size_t) {
+         PairTableMasks(list, n, path);
+       }},
+      {"TripleTableMasks", true, false,
+       [](std::span<std::uint64_t> list, int n, VectorPath path, std::size_t) {
+         TripleTableMasks(list, n, path);
+       }},
+      // Non-temporal stores always, and only past the last-level cache.
+      {"TripleTableMasks/avx512/streaming", false, true,
+       [](std::span<std::uint64_t> list, int n, VectorPath, std::size_t) {
+         TripleTableMasksStreaming(list, n);
+       }},
+      {"TripleTableMasks/avx512/by-size", false, true,
+       [](std::span<std::uint64_t> list, int n, VectorPath path, std::size_t cache) {
+         TripleTableMasksBySize(list, n, path, cache);
+       }},
+  };
+  return table;
+}
+
+bool CurveRuns(const CurveStrategy& strategy, VectorPath path) {
+  return !strategy.avx512_only || path == VectorPath::Avx512;
+}
+
+std::string CurveName(const CurveStrategy& strategy, int n, VectorPath path) {
+  std::string name = "masks" + std::to_string(n) + "/" + strategy.name;
+  if (strategy.named_by_path) name += std::string("/") + Name(path);
+  return name;
+}
+
 }  // namespace combobench

@@ -66,10 +66,9 @@ Run Aggregate(const std::string& name, const char* aggregate, double seconds, in
 std::map<std::string, std::pair<double, double>> PythonRatios(const std::string& path) {
   const std::string command =
       "/usr/bin/python3 -B -c \"import sys; sys.path.insert(0, '" COMBOBENCH_BENCH_SOURCES
-      "'); import result_file, compare_runs; "
-      "r = compare_runs.ratios(result_file.repetitions(result_file.load('" +
+      "'); import result_file, compare_runs; d = result_file.load('" +
       path +
-      "'))); "
+      "'); r = compare_runs.ratios(result_file.repetitions(d), result_file.yardsticks(d)[0]); "
       "[print(n, repr(v), repr(e)) for n, (v, e) in sorted(r.items())]\"";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   std::map<std::string, std::pair<double, double>> ratios;
@@ -85,9 +84,12 @@ TEST(Statistics, TheSummaryAndTheComparisonScriptAgreeOnAFixedFile) {
   const std::string path = COMBOBENCH_FIXTURES "/ten-new.json";
   const auto runs = Read(path);
   ASSERT_EQ(runs.size(), 5u);
-  std::vector<SummaryInput> inputs;
+  std::vector<Entry> inputs;
   for (const auto& [name, run] : runs)
-    inputs.push_back({name, run.bytes, name.starts_with("memset/")});
+    inputs.push_back({name, run.bytes,
+                      name.starts_with("memset/")  ? std::optional(Yardstick::Memset)
+                      : name.starts_with("store/") ? std::optional(Yardstick::Store)
+                                                   : std::nullopt});
   SummaryReporter reporter(std::make_unique<Silent>(), inputs);
   for (const auto& [name, run] : runs) {
     // The median from Google Benchmark, the spread from the suite's own statistic.
@@ -99,13 +101,14 @@ TEST(Statistics, TheSummaryAndTheComparisonScriptAgreeOnAFixedFile) {
   const auto python = PythonRatios(path);
   ASSERT_EQ(python.size(), 3u) << "python3 and its packages are needed";
   for (const SummaryRow& row : reporter.Table().rows) {
-    if (row.baseline) continue;
+    if (row.Baseline()) continue;
     SCOPED_TRACE(row.name);
     ASSERT_TRUE(python.contains(row.name));
     const auto [value, error] = python.at(row.name);
-    ASSERT_TRUE(row.vs_memset && row.vs_memset_error);
-    EXPECT_NEAR(*row.vs_memset, value, 1e-12 * value);
-    EXPECT_NEAR(*row.vs_memset_error, error, 1e-12 * value);
+    const auto& ratio = row.Versus(Yardstick::Memset);
+    ASSERT_TRUE(ratio && ratio->error);
+    EXPECT_NEAR(ratio->value, value, 1e-12 * value);
+    EXPECT_NEAR(*ratio->error, error, 1e-12 * value);
     EXPECT_GT(error, 0) << "a fixture without spread would prove little";
   }
 }

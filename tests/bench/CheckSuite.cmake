@@ -112,6 +112,27 @@ if(MODE STREQUAL "compare")
     "masks/EnumAllValues/real_time_median +-0\\.2683 +-0\\.2683 +410 +300"
     "\\| `masks/EnumAllValues` \\| +4\\.10x ± 0\\.11 \\| +3\\.00x ± 0\\.00 \\| -26\\.8 % ± 1\\.9 \\|")
 
+  # The yardsticks are the ones the files' context names: here memset renamed.
+  foreach(side old new)
+    file(READ ${FIXTURES}/${side}.json text)
+    string(REPLACE "memset/" "zero/" text "${text}")
+    string(REPLACE "\"context\": {" "\"context\": {\"combobench_yardsticks\": \"zero\"," text
+           "${text}")
+    file(WRITE ${OUT}/renamed-${side}.json "${text}")
+  endforeach()
+  execute_process(
+    COMMAND bash ${COMPARE} --full ${OUT}/renamed-old.json ${OUT}/renamed-new.json
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 600)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "scripts/compare.sh on renamed yardsticks (${status}):\n${output}\n${errors}")
+  endif()
+  expect_lines("renamed yardsticks" "${output}"
+    "\\| vs zero, old → new \\|"
+    "\\| `masks/EnumAllValues` +\\| +410 \\| +300 \\| -26\\.8 % \\| 0\\.0765 \\| within noise +\\| +4\\.10x → 3\\.00x \\|\n\\| `zero/8860544` "
+    "## Ratio to zero of the same bytes, per list"
+    "\\| `masks/EnumAllValues` \\| +4\\.10x ± 0\\.11 \\| +3\\.00x ± 0\\.00 \\| -26\\.8 % ± 1\\.9 \\|"
+    NOT "memset")
+
   execute_process(COMMAND bash ${COMPARE} --help RESULT_VARIABLE status OUTPUT_VARIABLE help)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "compare.sh --help: ${status}")
@@ -484,6 +505,11 @@ file(READ "${OUT}/short-run.json" json)
 string(JSON priority GET "${json}" context combobench_thread_priority)
 string(JSON build_type GET "${json}" context combobench_build_type)
 string(JSON scaling GET "${json}" context cpu_scaling_enabled)
+# The scripts read the yardsticks from here.
+string(JSON yardsticks GET "${json}" context combobench_yardsticks)
+if(NOT yardsticks STREQUAL "memset,store")
+  message(FATAL_ERROR "the context names the yardsticks '${yardsticks}', not memset,store")
+endif()
 foreach(key cpu_model logical_cpus usable_cpus caches kernel compiler build_flags commit vector_paths)
   string(JSON value GET "${json}" context combobench_${key})
   if(value STREQUAL "")

@@ -170,7 +170,7 @@ TEST(ParseOptions, TakesEveryFlagTheLastOneCountingAndTheCommandLineOverTheEnvir
   EXPECT_EQ(o.context, (std::vector<std::pair<std::string, std::string>>{{"a", "1"}, {"b", "2"}}));
   EXPECT_TRUE(o.curve);
   EXPECT_EQ(o.summary_out, "s.md");
-  EXPECT_EQ(o.summary_format, SummaryFormat::Markdown);
+  EXPECT_EQ(o.summary_format->name, "md");
   EXPECT_EQ(o.display, Display::Table);
   EXPECT_TRUE(o.list_tests);
   EXPECT_EQ(o.verbosity, 2);

@@ -10,11 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "combobench/bench/Catalogue.h"
+#include "combobench/bench/Check.h"
 #include "combobench/bench/Curve.h"
 #include "combobench/bench/ReferenceLists.h"
+#include "combobench/bench/Registration.h"
 #include "combobench/bench/Suite.h"
+#include "combobench/bench/SuiteLists.h"
+#include "combobench/bench/SuiteRuns.h"
 #include "combobench/bench/SummaryReporter.h"
-#include "combobench/bench/Workloads.h"
 #include "combobench/common/HelperThread.h"
 #include "combobench/enumeration/TupleEnumerator.h"
 #include "combobench/enumeration/WordEnumerator.h"
@@ -31,7 +35,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-const SuiteEntry& Entry(const std::vector<SuiteEntry>& entries, const std::string& name) {
+const SuiteEntry& Named(const std::vector<SuiteEntry>& entries, const std::string& name) {
   for (const SuiteEntry& entry : entries)
     if (entry.name == name) return entry;
   throw std::invalid_argument("no entry " + name);
@@ -81,10 +85,10 @@ TEST(Check, RealOutputsPassAndOneWrongEntryOrCountFails) {
        "writes before the start of its list, as far as 1 byte before it"},
   };
   for (const auto& c : cases)
-    EXPECT_THAT(Check(After(Entry(entries, c.name), c.spoil)), HasSubstr(c.problem)) << c.name;
+    EXPECT_THAT(Check(After(Named(entries, c.name), c.spoil)), HasSubstr(c.problem)) << c.name;
 
   for (const char* name : {"tuples/EnumAllTuples", "words/EnumAllWords"}) {
-    SuiteEntry short_count = Entry(entries, name);
+    SuiteEntry short_count = Named(entries, name);
     short_count.pass = [pass = short_count.pass] { return pass() - 1; };
     EXPECT_EQ(Check(short_count), "reported 1107567 combinations, not 1107568") << name;
   }
@@ -177,7 +181,7 @@ TEST(RunSuite, AFaultyPassIsReportedAndTheSuiteFails) {
        "wrong output: writes before the start of its list, as far as 8 bytes before it"},
   };
   for (const auto& c : cases) {
-    const SuiteEntry& right = Entry(real, c.entry);
+    const SuiteEntry& right = Named(real, c.entry);
     ASSERT_EQ(Check(right), "") << c.entry;
     SuiteEntry faulty = right;
     faulty.name = right.name.substr(0, right.name.find('/')) + "/faulty";
@@ -257,7 +261,7 @@ TEST(SuiteRuns, EachPathANameOfItsOwnAndAYardstickOnceOnTheWidest) {
 TEST(RunSuite, MeasuringNothingFails) {
   ::testing::internal::CaptureStderr();
   const int status = RunSuite(Parsed({"--benchmark_filter=^nothing-matches$"}), [] {
-    return std::vector{Entry(SuiteEntries(), "masks/EnumAllValues")};
+    return std::vector{Named(SuiteEntries(), "masks/EnumAllValues")};
   });
   EXPECT_EQ(status, 1);
   EXPECT_THAT(::testing::internal::GetCapturedStderr(),
@@ -307,19 +311,21 @@ TEST(RegisterSuite, AWrongOutputIsAnErrorAndIsNeverTimed) {
   static std::array<std::byte, CombinationCount> expected{}, output{};
   int wrong_passes = 0, right_passes = 0;
   const std::vector<SuiteEntry> entries = {
-      {"test/wrong", 8,
+      {{"test/wrong", 8},
        [&] {
          ++wrong_passes;  // writes nothing
          return std::int64_t{CombinationCount};
        },
-       output, expected},
-      {"test/right", 8,
+       output,
+       expected},
+      {{"test/right", 8},
        [&] {
          ++right_passes;
          std::fill(output.begin(), output.end(), std::byte{0});
          return std::int64_t{CombinationCount};
        },
-       output, expected},
+       output,
+       expected},
   };
   benchmark::ClearRegisteredBenchmarks();
   RegisterSuite(entries);
@@ -333,8 +339,7 @@ TEST(RegisterSuite, AWrongOutputIsAnErrorAndIsNeverTimed) {
 
   auto collector = std::make_unique<Collector>();
   Collector& runs = *collector;
-  SummaryReporter reporter(std::move(collector),
-                           {{"test/wrong", 8, false}, {"test/right", 8, false}});
+  SummaryReporter reporter(std::move(collector), {{"test/wrong", 8}, {"test/right", 8}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   ASSERT_EQ(runs.runs.size(), 2u);

@@ -16,6 +16,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 using Run = benchmark::BenchmarkReporter::Run;
+constexpr Yardstick Memset = Yardstick::Memset, Store = Yardstick::Store;
 
 // Shows nothing of its own.
 class Silent final : public benchmark::BenchmarkReporter {
@@ -40,12 +41,13 @@ Run Make(const std::string& name, double value, const char* aggregate = nullptr)
 }
 
 TEST(SummaryReporter, RanksEachListByMedianWithItsCvAndRatioToTheSameSizeMemset) {
-  SummaryReporter reporter(std::make_unique<Silent>(), {{"masks/slow", 8'860'544, false},
-                                                        {"masks/fast", 8'860'544, false, 2},
-                                                        {"tuples/single", 6'645'408, false},
-                                                        {"masks/filtered", 8'860'544, false},
-                                                        {"memset/8860544", 8'860'544, true},
-                                                        {"store/8860544", 8'860'544, true}});
+  SummaryReporter reporter(std::make_unique<Silent>(),
+                           {{"masks/slow", 8'860'544},
+                            {"masks/fast", 8'860'544, std::nullopt, 2},
+                            {"tuples/single", 6'645'408},
+                            {"masks/filtered", 8'860'544},
+                            {"memset/8860544", 8'860'544, Yardstick::Memset},
+                            {"store/8860544", 8'860'544, Yardstick::Store}});
   reporter.ReportRuns({Make("masks/slow", 300e-6), Make("masks/slow", 400e-6, "median"),
                        Make("masks/slow", 40e-6, "mad"), Make("masks/slow", 0.25, "cv")});
   reporter.ReportRuns({Make("masks/fast", 100e-6, "median"), Make("masks/fast", 0.02, "cv")});
@@ -64,26 +66,26 @@ TEST(SummaryReporter, RanksEachListByMedianWithItsCvAndRatioToTheSameSizeMemset)
   EXPECT_EQ(fast.name, "masks/fast");
   EXPECT_EQ(fast.rank, 1);
   EXPECT_EQ(fast.threads, 2);
-  EXPECT_DOUBLE_EQ(*fast.vs_memset, 0.5);
-  EXPECT_FALSE(fast.vs_memset_error) << "no spread, no uncertainty";
+  EXPECT_DOUBLE_EQ(fast.Versus(Memset)->value, 0.5);
+  EXPECT_FALSE(fast.Versus(Memset)->error) << "no spread, no uncertainty";
   EXPECT_EQ(slow.name, "masks/slow");
   EXPECT_EQ(slow.rank, 2);
-  EXPECT_DOUBLE_EQ(*slow.vs_memset, 2.0);
+  EXPECT_DOUBLE_EQ(slow.Versus(Memset)->value, 2.0);
   EXPECT_DOUBLE_EQ(*slow.cv, 0.25);
   // Both medians' standard errors (1.2533 x 1.4826 MAD / sqrt(n), n = 4 repetitions), relative,
   // added in quadrature.
   const double k = 1.2533 * 1.4826 / 2;
-  EXPECT_NEAR(*slow.vs_memset_error, 2.0 * std::hypot(k * 40 / 400, k * 10 / 200), 1e-9);
+  EXPECT_NEAR(*slow.Versus(Memset)->error, 2.0 * std::hypot(k * 40 / 400, k * 10 / 200), 1e-9);
   EXPECT_EQ(memset.name, "memset/8860544");
   EXPECT_EQ(memset.rank, 0);
-  EXPECT_FALSE(memset.vs_memset);
+  EXPECT_FALSE(memset.Versus(Memset));
   // The store loop is held against memset, and the workloads against both.
   const SummaryRow& store = table.rows[4];
   EXPECT_EQ(store.name, "store/8860544");
-  EXPECT_DOUBLE_EQ(*store.vs_memset, 2.0);
-  EXPECT_FALSE(store.vs_store);
-  EXPECT_DOUBLE_EQ(*slow.vs_store, 1.0);
-  EXPECT_DOUBLE_EQ(*fast.vs_store, 0.25);
+  EXPECT_DOUBLE_EQ(store.Versus(Memset)->value, 2.0);
+  EXPECT_FALSE(store.Versus(Store));
+  EXPECT_DOUBLE_EQ(slow.Versus(Store)->value, 1.0);
+  EXPECT_DOUBLE_EQ(fast.Versus(Store)->value, 0.25);
   EXPECT_EQ(single.name, "tuples/single");
   EXPECT_NEAR(single.median_ns, 1107568, 1e-3);
   EXPECT_FALSE(single.cv);
@@ -110,10 +112,8 @@ SummaryTable Fixed() {
   steady.median_ns = 1107568;
   steady.cv = 0.01;
   steady.real_per_cpu = 1.0;
-  steady.vs_memset = 1.37;
-  steady.vs_memset_error = 0.08;
-  steady.vs_store = 1.5;
-  steady.vs_store_error = 0.1;
+  steady.Versus(Memset) = {1.37, 0.08};
+  steady.Versus(Store) = {1.5, 0.1};
   SummaryRow noisy = steady;
   noisy.name = "masks/noisy";
   noisy.cv = 0.2;
@@ -193,10 +193,8 @@ TEST(SummaryTable, TheConsoleTableRanksPerListMarksUnreliableRowsAndFitsATermina
                         "[^\n]* !\n  1  masks/preempted [^\n]* !\n"));
   EXPECT_THAT(text, ::testing::ContainsRegex("\n     masks/failed +ERROR: wrong output"));
   // Ratios to three digits, their uncertainty to the same decimals, whatever the machine did.
-  table.rows[1].vs_memset = 12.84;
-  table.rows[1].vs_memset_error = 0.213;
-  table.rows[2].vs_memset = 164.2;
-  table.rows[2].vs_memset_error = 1553.4;
+  table.rows[1].Versus(Memset) = {12.84, 0.213};
+  table.rows[2].Versus(Memset) = {164.2, 1553.4};
   const std::string busy = FormatText(table);
   EXPECT_THAT(busy, ::testing::ContainsRegex("masks/noisy [^\n]* 12\\.8x ± 0\\.2 "));
   EXPECT_THAT(busy, ::testing::ContainsRegex("masks/preempted [^\n]* 164x ± 1553 "));
@@ -245,10 +243,12 @@ TEST(SummaryTable, ExportsCarryEveryColumnTheRatioAndItsUncertainty) {
                              "1107568,false,\n"));
 
   const std::string md = FormatMarkdown(table);
-  EXPECT_THAT(md, HasSubstr("| 1 | `masks/steady` | 1107.6 | 1.000 | 8.00 | 1.0 | 1.37x ± 0.08 | "
-                            "1.50x ± 0.10 | |\n"));
-  EXPECT_THAT(md, HasSubstr("| `masks/noisy` | 1107.6 | 1.000 | 8.00 | 20.0 | 1.37x ± 0.08 | "
-                            "1.50x ± 0.10 | cv 20.0 % |\n"));
+  EXPECT_THAT(md, HasSubstr("| 1 | `masks/steady` | 1107.6 | 1.000 | 1000.0 | 8.00 | 1.0 | "
+                            "1.37x ± 0.08 | 1.50x ± 0.10 | |\n"));
+  EXPECT_THAT(md, HasSubstr("| `masks/noisy` | 1107.6 | 1.000 | 1000.0 | 8.00 | 20.0 | "
+                            "1.37x ± 0.08 | 1.50x ± 0.10 | cv 20.0 % |\n"));
+  EXPECT_THAT(md, HasSubstr("|  | `masks/failed` | error: wrong output: 3 of 1107568 | | | | | | | "
+                            "|\n"));
   EXPECT_THAT(md, HasSubstr("\n- cpu_model: Fixture CPU\n- commit: abc123\n- repetitions: 10\n"));
   EXPECT_THAT(md, HasSubstr("Load average 0.50 at the start, 7.25 at the end, on 2 logical CPUs "
                             "(2 usable)."));

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "combobench/bench/Workloads.h"
+#include "combobench/bench/Entry.h"
 #include "combobench/common/VectorPath.h"
 
 namespace combobench::bench {

@@ -9,14 +9,13 @@
 #include <variant>
 #include <vector>
 
+#include "combobench/bench/ExportFormats.h"
 #include "combobench/common/VectorPath.h"
 
 namespace combobench::bench {
 
 // A format of Google Benchmark's reporters.
 enum class Format { Console, Json, Csv };
-// A format of the summary file.
-enum class SummaryFormat { Json, Csv, Markdown };
 // What a console run shows on standard output: the suite's ranked summary, or Google
 // Benchmark's table.
 enum class Display { Summary, Table };
@@ -39,8 +38,9 @@ struct Options {
   // --combobench_summary_out: where the summary table is also written; by default only to
   // standard error, where the run always prints it.
   std::optional<std::string> summary_out;
-  // --combobench_summary_format: JSON by default, the format a program reads back.
-  SummaryFormat summary_format = SummaryFormat::Json;
+  // --combobench_summary_format: the first of ExportFormats, JSON, the format a program reads
+  // back.
+  const ExportFormat* summary_format = ExportFormats().data();
   // --combobench_display: the ranked summary, the part people read, where Google Benchmark's
   // table (five aggregate rows per benchmark, up to 200 columns) would bury it. Only the console
   // format has a choice: JSON and CSV go to standard output as they are, the summary beside them

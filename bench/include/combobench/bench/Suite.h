@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "combobench/bench/Entry.h"
 #include "combobench/bench/Options.h"
-#include "combobench/bench/Workloads.h"
 
 namespace combobench::bench {
 

@@ -13,15 +13,6 @@
 
 namespace combobench::bench {
 
-// What the summary needs of one benchmark.
-struct SummaryInput {
-  std::string name;
-  std::size_t bytes;
-  bool baseline;
-  int threads = 1;
-  std::int64_t combinations = 1'107'568;  // a pass's, for the time per combination
-};
-
 // Where and how the summary is shown.
 struct SummaryDisplay {
   bool on_output = false;  // on standard output (the summary display), else on standard error
@@ -38,8 +29,8 @@ struct SummaryDisplay {
 // that standard output carries only what was asked for.
 class SummaryReporter final : public benchmark::BenchmarkReporter {
  public:
-  SummaryReporter(std::unique_ptr<benchmark::BenchmarkReporter> display,
-                  std::vector<SummaryInput> inputs, SummaryDisplay shown = {});
+  SummaryReporter(std::unique_ptr<benchmark::BenchmarkReporter> display, std::vector<Entry> inputs,
+                  SummaryDisplay shown = {});
 
   bool ReportContext(const Context& context) override;
   void ReportRuns(const std::vector<Run>& runs) override;
@@ -67,7 +58,7 @@ class SummaryReporter final : public benchmark::BenchmarkReporter {
   };
 
   std::unique_ptr<benchmark::BenchmarkReporter> display_;
-  std::vector<SummaryInput> inputs_;
+  std::vector<Entry> inputs_;
   SummaryDisplay shown_;
   std::vector<std::pair<std::string, std::string>> context_;
   std::map<std::string, Figure> figures_;

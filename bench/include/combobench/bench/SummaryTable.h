@@ -1,11 +1,16 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "combobench/bench/Entry.h"
+#include "combobench/bench/Statistics.h"
+#include "combobench/bench/Yardsticks.h"
 
 namespace combobench::bench {
 
@@ -14,28 +19,24 @@ inline constexpr double NoisyCv = 0.05;
 // A single-thread row whose real time exceeds its CPU time by this factor lost the processor.
 inline constexpr double PreemptedRatio = 1.25;
 
-// One benchmark's line of the summary.
-struct SummaryRow {
-  std::string name;                       // "<list>/<strategy>[/<path>]"
-  std::string list;                       // the name up to its first '/'
-  std::size_t bytes = 0;                  // written per pass
-  bool baseline = false;                  // a memset of the same bytes
-  int threads = 1;                        // threads that write the list
-  std::int64_t combinations = 1'107'568;  // in one pass: what ns/comb counts over
-  int rank = 0;              // 1 for the fastest of its list; 0 for a baseline or an error
+// One benchmark's line of the summary: its entry, and what was measured of it.
+struct SummaryRow : Entry {
+  std::string list;          // the name up to its first '/'
+  int rank = 0;              // 1 for the fastest of its list; 0 for a yardstick or an error
   std::string error;         // why there is no figure; empty when there is one
   double median_ns = 0;      // per pass, real time, median of the repetitions
   std::optional<double> cv;  // of the repetitions; none without repetitions
   std::optional<double> real_per_cpu;  // median real time over median CPU time
-  // Median over the same-size memset's median, and its uncertainty: one standard error, from
-  // both medians' standard errors, each 1.2533 x 1.4826 x the median absolute deviation of the
-  // repetitions / sqrt(repetitions), added in quadrature. None for a baseline, or where a
-  // figure is missing (`no_ratio` says why).
-  std::optional<double> vs_memset, vs_memset_error;
+  // Per yardstick (Index), the median over the yardstick's median of the same bytes, and its
+  // uncertainty: one standard error, from both medians' standard errors, each 1.2533 x 1.4826 x
+  // the median absolute deviation of the repetitions / sqrt(repetitions), added in quadrature.
+  // None where the row is not held against it (HeldAgainst) or a figure is missing; `no_ratio`
+  // says why the first yardstick's is missing.
+  std::array<std::optional<Ratio>, YardstickCount> versus;
   std::string no_ratio;
-  // The same against the plain store loop of the same bytes (store/<bytes>); none for a baseline
-  // or where it was not measured.
-  std::optional<double> vs_store, vs_store_error;
+
+  std::optional<Ratio>& Versus(Yardstick yardstick) { return versus[Index(yardstick)]; }
+  const std::optional<Ratio>& Versus(Yardstick yardstick) const { return versus[Index(yardstick)]; }
 };
 
 // What the summary says of one run.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "combobench/common/VectorPath.h"
 
@@ -33,5 +34,25 @@ void TripleTableMasksStreaming(std::span<std::uint64_t> list, int n);
 // `last_level_cache` bytes, cached otherwise: the variant chosen by size.
 void TripleTableMasksBySize(std::span<std::uint64_t> list, int n, VectorPath path,
                             std::size_t last_level_cache);
+
+// A row of the cost curve: a strategy above, run on lists of every size. Adding one to the curve
+// is a row in the table of MaskCurve.cpp.
+struct CurveStrategy {
+  // Its entries are "masks<n>/<name>", followed by "/<path>" where `named_by_path`.
+  const char* name;
+  bool named_by_path;
+  // Run only where the curve's path is AVX-512 (the streaming variants), else on every path.
+  bool avx512_only;
+  // Fills `list` of C(n, 6) masks on `path`; `last_level_cache` in bytes, for the variant
+  // chosen by size.
+  void (*fill)(std::span<std::uint64_t> list, int n, VectorPath path, std::size_t last_level_cache);
+};
+
+// Every strategy of the cost curve, in the order the curve lists them.
+std::span<const CurveStrategy> CurveStrategies();
+
+// Whether the curve runs `strategy` on `path`, and its entry's name for lists of C(n, 6).
+bool CurveRuns(const CurveStrategy& strategy, VectorPath path);
+std::string CurveName(const CurveStrategy& strategy, int n, VectorPath path);
 
 }  // namespace combobench

@@ -1,0 +1,86 @@
+#include "combobench/bench/Check.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <span>
+
+namespace combobench::bench {
+namespace {
+
+// Fills `bytes` with a pattern whose every byte has its top bit set, which no mask's highest
+// byte, word or tuple number has; `seed` shifts it. Its period is 128 bytes, copied in blocks:
+// the curve's lists reach 260 MB.
+void Poison(std::span<std::byte> bytes, unsigned seed) {
+  std::array<std::byte, 128> block;
+  for (std::size_t i = 0; i < block.size(); ++i)
+    block[i] = std::byte(0x80 | ((i + 37u * seed) & 0x7F));
+  for (std::size_t at = 0; at < bytes.size(); at += block.size())
+    std::memcpy(bytes.data() + at, block.data(), std::min(block.size(), bytes.size() - at));
+}
+
+// The guards' pattern is the same for every entry, so that any entry on a list can tell whether
+// they are untouched.
+constexpr unsigned GuardSeed = 0;
+
+// Where a pass wrote outside its list, as a sentence; empty where both guards are untouched.
+std::string Trespass(const SuiteEntry& entry) {
+  const auto poisoned = [](std::span<const std::byte> guard, std::size_t i) {
+    return guard[i] == std::byte(0x80 | ((i + 37u * GuardSeed) & 0x7F));
+  };
+  const auto bytes = [](std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " byte" : " bytes");
+  };
+  for (std::size_t i = 0; i < entry.before.size(); ++i)
+    if (!poisoned(entry.before, i))
+      return "writes before the start of its list, as far as " + bytes(entry.before.size() - i) +
+             " before it";
+  for (std::size_t i = entry.after.size(); i > 0; --i)
+    if (!poisoned(entry.after, i - 1))
+      return "writes past the end of its list, as far as " + bytes(i) + " after it";
+  return {};
+}
+
+}  // namespace
+
+void PoisonGuards(const SuiteEntry& entry) {
+  Poison(entry.before, GuardSeed);
+  Poison(entry.after, GuardSeed);
+}
+
+void PoisonList(const SuiteEntry& entry) {
+  // So that no check can pass on what an earlier one left.
+  static std::uint8_t round = 0;
+  Poison(entry.output, ++round);
+}
+
+std::string Verify(const SuiteEntry& entry, std::int64_t count) {
+  if (std::string outside = Trespass(entry); !outside.empty()) return outside;
+  if (entry.Baseline()) return {};
+  if (count != entry.combinations)
+    return "reported " + std::to_string(count) + " combinations, not " +
+           std::to_string(entry.combinations);
+  if (entry.output.size() != entry.expected.size())
+    return "writes a list of " + std::to_string(entry.output.size()) + " bytes, not " +
+           std::to_string(entry.expected.size());
+  const auto [at, _] = std::mismatch(entry.output.begin(), entry.output.end(),
+                                     entry.expected.begin(), entry.expected.end());
+  if (at == entry.output.end()) return {};
+  const auto entries = static_cast<std::size_t>(entry.combinations);
+  const std::size_t stride = entry.output.size() / entries;
+  const auto first = static_cast<std::size_t>(at - entry.output.begin()) / stride;
+  std::size_t wrong = 0;
+  for (std::size_t i = first; i < entries; ++i)
+    if (std::memcmp(&entry.output[i * stride], &entry.expected[i * stride], stride) != 0) ++wrong;
+  return std::to_string(wrong) + " of " + std::to_string(entries) +
+         " entries differ from the reference, the first at index " + std::to_string(first);
+}
+
+std::string Check(const SuiteEntry& entry) {
+  PoisonList(entry);
+  PoisonGuards(entry);
+  // A yardstick's pages are now touched, as every workload's are before it is timed.
+  return Verify(entry, entry.pass());
+}
+
+}  // namespace combobench::bench

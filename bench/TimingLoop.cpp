@@ -1,0 +1,63 @@
+#include "combobench/bench/TimingLoop.h"
+
+#include <chrono>
+
+#include "combobench/bench/Check.h"
+#include "combobench/bench/Progress.h"
+
+namespace combobench::bench {
+
+void Time(benchmark::State& state, const SuiteEntry& entry, std::optional<std::string>& verdict) {
+  // Once per run, before any timing: a wrong list must never become a figure.
+  if (!verdict) {
+    const std::string problem = Check(entry);
+    verdict = problem.empty() ? problem : "wrong output: " + problem;
+  }
+  if (!verdict->empty()) {
+    state.SkipWithError(verdict->c_str());
+    return;
+  }
+  // Another entry on the same list may have been timed since this one was checked.
+  PoisonGuards(entry);
+  // Google Benchmark asks for exactly `passes`, run here in one batch. The clock is read outside
+  // the passes, and leaves out the poisoning: for the result file's ns per combination.
+  using Clock = std::chrono::steady_clock;
+  const benchmark::IterationCount passes = state.max_iterations;
+  std::int64_t count = 0;
+  Clock::duration elapsed{};
+  Clock::time_point start = Clock::now();
+  while (state.KeepRunningBatch(passes)) {
+    for (benchmark::IterationCount i = 1; i < passes; ++i) {
+      benchmark::DoNotOptimize(entry.pass());
+      // The lists are never read; make the compiler assume they are, after every pass.
+      benchmark::ClobberMemory();
+    }
+    // The last pass writes over poison, laid outside the timed stretch, so that it is checked on
+    // its own: a pass that writes nothing, or that the compiler removed, cannot pass on what an
+    // earlier pass left. Every entry, yardsticks too, so that all are timed alike.
+    elapsed += Clock::now() - start;
+    state.PauseTiming();
+    PoisonList(entry);
+    state.ResumeTiming();
+    start = Clock::now();
+    count = entry.pass();
+    benchmark::ClobberMemory();
+  }
+  elapsed += Clock::now() - start;
+  const double nanoseconds = std::chrono::duration<double, std::nano>(elapsed).count();
+  if (Progress* progress = Progress::Current()) progress->Timed(entry.name, nanoseconds * 1e-9);
+  if (const std::string problem = Verify(entry, count); !problem.empty()) {
+    verdict = "wrong output in the last timed pass: " + problem;
+    state.SkipWithError(verdict->c_str());
+    return;
+  }
+  state.SetItemsProcessed(state.iterations() * entry.combinations);
+  state.SetBytesProcessed(state.iterations() * std::int64_t(entry.bytes));
+  // For the result file: per pass, what the summary shows.
+  if (state.iterations() > 0)
+    state.counters["ns_per_comb"] =
+        nanoseconds / (double(state.iterations()) * double(entry.combinations));
+  state.counters["bytes_per_pass"] = double(entry.bytes);
+}
+
+}  // namespace combobench::bench

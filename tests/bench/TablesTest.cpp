@@ -1,0 +1,255 @@
+// The suite's outputs as data: the export formats, the columns, the yardsticks and the cost
+// curve's strategies are tables, and what reads them follows every row.
+#include <benchmark/benchmark.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "combobench/bench/Catalogue.h"
+#include "combobench/bench/Columns.h"
+#include "combobench/bench/Curve.h"
+#include "combobench/bench/ExportFormats.h"
+#include "combobench/bench/Options.h"
+#include "combobench/bench/Suite.h"
+#include "combobench/bench/SummaryReporter.h"
+#include "combobench/strategies/MaskCurve.h"
+
+namespace combobench::bench {
+namespace {
+
+using ::testing::HasSubstr;
+
+class Silent final : public benchmark::BenchmarkReporter {
+ public:
+  bool ReportContext(const Context&) override { return true; }
+  void ReportRuns(const std::vector<Run>&) override {}
+};
+
+std::vector<std::string> Split(const std::string& text, const std::string& separator) {
+  std::vector<std::string> parts;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) return parts;
+    start = end + separator.size();
+  }
+}
+
+std::string Line(const std::string& text, const std::string& starting) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with(starting)) return line;
+  return {};
+}
+
+// One row with every figure, held against every yardstick.
+SummaryTable OneRow() {
+  SummaryTable table;
+  SummaryRow row;
+  row.name = "masks/fast";
+  row.list = "masks";
+  row.bytes = 8'860'544;
+  row.threads = 2;
+  row.rank = 1;
+  row.median_ns = 1'107'568;
+  row.cv = 0.01;
+  row.real_per_cpu = 1.0;
+  for (auto& ratio : row.versus) ratio = Ratio{1.25, 0.5};
+  table.rows = {row};
+  return table;
+}
+
+// The figures' names in a format, as the column table gives them.
+std::vector<std::string> FromTable(ColumnIn in) {
+  std::vector<std::string> names;
+  for (const Column& column : Columns())
+    if (column.in & in) {
+      names.push_back(in & InExports ? column.key : column.header);
+      if (column.ratio && (in & InExports)) names.push_back(column.key + "_error");
+    }
+  return names;
+}
+
+std::vector<std::string> Joined(std::vector<std::string> before,
+                                const std::vector<std::string>& figures,
+                                const std::vector<std::string>& after) {
+  before.insert(before.end(), figures.begin(), figures.end());
+  before.insert(before.end(), after.begin(), after.end());
+  return before;
+}
+
+// The columns each format shows, as it writes them, are the contract users and scripts read, and
+// they are the column table's.
+TEST(SummaryTable, EveryFormatShowsTheColumnsOfTheTable) {
+  const SummaryTable table = OneRow();
+  std::vector<std::string> json;
+  const std::string json_row = Line(FormatJson(table), "    {");
+  const std::regex key("\"([a-z_]+)\": ");
+  for (auto k = std::sregex_iterator(json_row.begin(), json_row.end(), key);
+       k != std::sregex_iterator(); ++k)
+    json.push_back((*k)[1]);
+  const std::string md = Line(FormatMarkdown(table), "| #");
+  const std::string console = Line(FormatText(table), "  #");
+
+  const std::vector<std::string> row = {"name", "list", "bytes", "baseline", "threads", "rank"},
+                                 figures = {"us_per_pass", "ns_per_comb",
+                                            "mcomb_per_s", "gb_per_s",
+                                            "cv",          "real_per_cpu",
+                                            "vs_memset",   "vs_memset_error",
+                                            "vs_store",    "vs_store_error"},
+                                 shown = {"us/pass", "ns/comb",   "Mcomb/s", "GB/s",
+                                          "cv %",    "vs memset", "vs store"},
+                                 on_console = {"us/pass", "ns/comb", "cv %", "vs memset",
+                                               "vs store"};
+  const struct {
+    const char* format;
+    std::vector<std::string> written, expected, table;
+  } cases[] = {
+      {"json", json, Joined(row, figures, {"unreliable", "unreliable_reason"}),
+       Joined(row, FromTable(InJson), {"unreliable", "unreliable_reason"})},
+      {"csv", Split(Line(FormatCsv(table), "name,"), ","),
+       Joined(row, figures, {"error", "unreliable", "unreliable_reason"}),
+       Joined(row, FromTable(InCsv), {"error", "unreliable", "unreliable_reason"})},
+      {"md", Split(md.substr(2, md.size() - 4), " | "),
+       Joined({"#", "benchmark"}, shown, {"unreliable"}),
+       Joined({"#", "benchmark"}, FromTable(InMarkdown), {"unreliable"})},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.written, c.expected) << c.format;
+    EXPECT_EQ(c.table, c.expected) << c.format;
+  }
+  std::string pattern = "^ +# +benchmark";
+  for (const std::string& name : on_console) pattern += " +" + name;
+  EXPECT_THAT(console, ::testing::MatchesRegex(pattern));
+  EXPECT_EQ(FromTable(InConsole), on_console);
+}
+
+// A format added to the table can be chosen, is listed in the help and in the sentence refusing
+// another, and is what the summary file is written in.
+TEST(ExportFormats, EachIsChosenByItsNameListedInTheHelpAndWritten) {
+  const std::string file = ::testing::TempDir() + "tables-summary";
+  static std::array<std::byte, 64> list;
+  SuiteEntry zeros;
+  zeros.name = "memset/64";
+  zeros.bytes = list.size();
+  zeros.yardstick = Yardstick::Memset;
+  zeros.output = list;
+  zeros.pass = [] {
+    std::memset(list.data(), 0, list.size());
+    return std::int64_t{64};
+  };
+  const auto parse = [](const std::vector<std::string>& args) {
+    return ParseOptions(args, [](const char*) -> const char* { return nullptr; });
+  };
+  const auto refused = std::get<std::string>(parse({"x", "--combobench_summary_format=xml"}));
+  const std::string help = HelpText();
+  for (const ExportFormat& format : ExportFormats()) {
+    SCOPED_TRACE(format.name);
+    const auto parsed = parse({"x", "--combobench_summary_format=" + std::string(format.name),
+                               "--combobench_summary_out=" + file, "--benchmark_min_time=0.001",
+                               "--benchmark_repetitions=1"});
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << std::get<std::string>(parsed);
+    const Options& options = std::get<Options>(parsed);
+    EXPECT_EQ(options.summary_format, &format);
+    EXPECT_THAT(help, ::testing::ContainsRegex("--combobench_summary_format=[a-z|]*\\b" +
+                                               std::string(format.name) + "\\b"));
+    EXPECT_THAT(refused, ::testing::ContainsRegex("\\b" + std::string(format.name) + "\\b"));
+
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int status = RunSuite(options, [&] { return std::vector{zeros}; });
+    ::testing::internal::GetCapturedStdout();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(status, 0) << errors;
+    std::ifstream in(file);
+    const std::string written{std::istreambuf_iterator<char>(in), {}};
+    // Written in this format: it starts as the format starts a table of one repetition.
+    SummaryTable empty;
+    empty.repetitions = 1;
+    const std::string start = format.write(empty);
+    EXPECT_EQ(written.substr(0, written.find('\n')), start.substr(0, start.find('\n')));
+    EXPECT_THAT(written, HasSubstr("memset/64"));
+  }
+  EXPECT_EQ(ExportFormats().front().name, "json") << "the default, as the help says";
+}
+
+// Every yardstick of the table is run over the suite's lists and the curve's, and each row it is
+// held against gets a ratio to it, shown in every format.
+TEST(Yardsticks, EachHasItsEntriesAndARatioInEveryFormat) {
+  const std::vector<SuiteEntry> suite = SuiteEntries();
+  const std::vector<SuiteEntry> curve =
+      CurveEntries(SupportedPaths().back(), [](const std::string&) { return true; }, {16});
+  const auto has = [](const std::vector<SuiteEntry>& entries, const std::string& name) {
+    return std::ranges::any_of(entries, [&](const SuiteEntry& e) { return e.name == name; });
+  };
+  std::vector<Entry> inputs = {{"masks/one", 64}, {"masks/all", 64, std::nullopt, 64}};
+  for (const YardstickRow& yardstick : Yardsticks()) {
+    const std::string name(yardstick.name);
+    SCOPED_TRACE(name);
+    for (const char* bytes : {"8860544", "6645408"}) EXPECT_TRUE(has(suite, name + "/" + bytes));
+    EXPECT_TRUE(has(curve, name + "/" + std::to_string(8'008 * 8)));
+    inputs.push_back({name + "/64", 64, yardstick.kind});
+    EXPECT_TRUE(HeldAgainst(inputs[1], yardstick.kind)) << "a row of many threads";
+  }
+
+  SummaryReporter reporter(std::make_unique<Silent>(), inputs);
+  double microseconds = 100;
+  for (auto input = inputs.rbegin(); input != inputs.rend(); ++input) {
+    benchmark::BenchmarkReporter::Run run;
+    run.run_name.function_name = input->name;
+    run.time_unit = benchmark::kMicrosecond;
+    run.iterations = 1;
+    run.real_accumulated_time = microseconds-- * 1e-6;
+    reporter.ReportRuns({run});
+  }
+  const SummaryTable table = reporter.Table();
+  const std::string json = FormatJson(table), csv = FormatCsv(table), md = FormatMarkdown(table),
+                    text = FormatText(table);
+  for (const SummaryRow& row : table.rows) {
+    SCOPED_TRACE(row.name);
+    for (const YardstickRow& yardstick : Yardsticks()) {
+      const bool held = HeldAgainst(row, yardstick.kind);
+      EXPECT_EQ(row.Versus(yardstick.kind).has_value(), held) << yardstick.name;
+      if (!row.Baseline() && row.threads > 1) {
+        EXPECT_TRUE(held) << yardstick.name;
+      }
+    }
+  }
+  for (const YardstickRow& yardstick : Yardsticks()) {
+    const std::string name(yardstick.name);
+    EXPECT_THAT(json, ::testing::ContainsRegex("\"vs_" + name + "\": [0-9]"));
+    EXPECT_THAT(csv, HasSubstr(",vs_" + name + ",vs_" + name + "_error,"));
+    EXPECT_THAT(md, HasSubstr("| vs " + name + " |"));
+    EXPECT_THAT(text, HasSubstr(" vs " + name));
+  }
+}
+
+// The curve's names come from its table alone: a filter naming one entry builds its size and that
+// entry, for every strategy, so that a name cannot drift from the one its size is selected by.
+TEST(CurveEntries, EachNameAloneSelectsItsSize) {
+  const VectorPath path = SupportedPaths().back();
+  const auto all = CurveEntries(path, [](const std::string&) { return true; }, {16, 20});
+  std::set<std::string> names;
+  for (const SuiteEntry& entry : all) names.insert(entry.name);
+  std::size_t strategies = 0;
+  for (const CurveStrategy& strategy : CurveStrategies()) strategies += CurveRuns(strategy, path);
+  ASSERT_EQ(names.size(), 2 * (strategies + Yardsticks().size()));
+  for (const std::string& name : names) {
+    const auto one = CurveEntries(path, [&](const std::string& n) { return n == name; }, {16, 20});
+    EXPECT_TRUE(std::ranges::any_of(one, [&](const SuiteEntry& e) { return e.name == name; }))
+        << name << " selected no size";
+    EXPECT_EQ(one.size(), strategies + Yardsticks().size()) << name << ": one size alone";
+  }
+}
+
+}  // namespace
+}  // namespace combobench::bench
