@@ -25,10 +25,20 @@ const std::vector<Column>& Columns() {
     };
     for (const YardstickRow& yardstick : Yardsticks())
       table.push_back({"vs_" + std::string(yardstick.name), "vs " + std::string(yardstick.name),
-                       InEvery, 3, 0, 1, 14, nullptr, yardstick.kind});
+                       yardstick.shown_as ? InFiles : InEvery, 3, 0, 1, 14, nullptr,
+                       yardstick.kind});
     return table;
   }();
   return columns;
+}
+
+const Column& OnConsole(const Column& column, const SummaryRow& row) {
+  if (column.ratio)
+    for (const Column& other : Columns())
+      if (other.ratio && RowOf(*other.ratio).shown_as == column.ratio &&
+          HeldAgainst(row, *other.ratio))
+        return other;
+  return column;
 }
 
 }  // namespace combobench::bench

@@ -28,13 +28,18 @@ std::string ListOf(const std::string& name) { return name.substr(0, name.find('/
 
 // What the console's ratio columns mean, from the yardsticks' rows.
 std::string Heading() {
-  std::string names, over;
+  std::string names, over, instead;
   for (const YardstickRow& yardstick : Yardsticks()) {
+    if (yardstick.shown_as) {
+      instead += "The rows of several threads: vs " + std::string(RowOf(*yardstick.shown_as).name) +
+                 " over " + std::string(yardstick.over) + ".\n";
+      continue;
+    }
     names += (names.empty() ? "" : ", ") + std::string("vs ") + std::string(yardstick.name);
     over += (over.empty() ? "" : ", or over ") + std::string(yardstick.over);
   }
   return "Ranked per list by the median real time of the repetitions. " + names + ": that\n" +
-         "median over " + over + ", same bytes, one thread.\n\n";
+         "median over " + over + ", same bytes, one thread.\n" + instead + "\n";
 }
 
 }  // namespace

@@ -81,7 +81,10 @@ std::string JsonNumber(const std::optional<double>& value, int decimals) {
 
 std::string Join(const std::vector<std::string>& values) {
   std::string text;
-  for (const std::string& value : values) text += (text.empty() ? "" : ",") + value;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) text += ',';
+    text += values[i];
+  }
   return text;
 }
 
@@ -174,7 +177,7 @@ std::string FormatText(const SummaryTable& table, bool color) {
     }
     for (const Column* column : columns)
       cell(column->width, column->time ? Fixed(row.median_ns / table.time_unit_ns, decimals)
-                                       : Cell(*column, row, "-", ""));
+                                       : Cell(OnConsole(*column, row), row, "-", ""));
     if (!UnreliableReasons(row, table).empty()) text << " " << yellow << "!" << reset;
     text << "\n";
   }

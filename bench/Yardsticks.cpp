@@ -1,8 +1,12 @@
 #include "combobench/bench/Yardsticks.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "combobench/bench/Entry.h"
+#include "combobench/common/ThreadTeam.h"
+#include "combobench/platform/Processors.h"
 #include "combobench/strategies/StoreLoop.h"
 
 namespace combobench::bench {
@@ -10,9 +14,36 @@ namespace {
 
 void Memset(std::span<std::byte> bytes, VectorPath) { std::memset(bytes.data(), 0, bytes.size()); }
 
+// A thread per usable CPU, the caller among them; created on first use, after the suite has
+// raised its thread's priority, which they inherit. They spin between passes only where each has
+// a CPU of its own.
+ThreadTeam& Team() {
+  static ThreadTeam team(
+      std::clamp(UsableProcessors(), 1, ThreadTeam::MaxThreads),
+      UsableProcessors() > 1 ? ThreadTeam::DefaultSpin : std::chrono::nanoseconds::zero());
+  return team;
+}
+
+int TeamThreads() { return Team().Threads(); }
+
+// The store loop on every usable CPU: a part of whole cache lines each (the last the rest), as
+// a strategy on as many threads would split its list.
+void StoreLoopAllCpus(std::span<std::byte> bytes, VectorPath path) {
+  ThreadTeam& team = Team();
+  const auto parts = static_cast<std::size_t>(team.Threads());
+  constexpr std::size_t Line = 64;
+  const std::size_t part = (bytes.size() / parts + Line - 1) / Line * Line;
+  team.Run(team.Threads(), [&](int i) {
+    const std::size_t from = std::min(bytes.size(), part * static_cast<std::size_t>(i));
+    StoreLoop(bytes.subspan(from, std::min(part, bytes.size() - from)), path);
+  });
+}
+
 constexpr YardstickRow Table[] = {
     {Yardstick::Memset, "memset", "memset's", 1, &Memset},
     {Yardstick::Store, "store", "a plain loop of the widest stores'", 1, &StoreLoop},
+    {Yardstick::StoreAllCpus, "store_all", "that loop on every usable CPU at once", 2,
+     &StoreLoopAllCpus, &TeamThreads, Yardstick::Store},
 };
 static_assert(std::size(Table) == YardstickCount, "a row for every yardstick");
 constexpr bool InOrder() {
@@ -41,6 +72,7 @@ SuiteEntry YardstickEntry(Yardstick yardstick, const SuiteEntry& workload, Vecto
   entry.bytes = bytes.size();
   entry.yardstick = yardstick;
   entry.combinations = workload.combinations;
+  if (row.threads != nullptr) entry.threads = row.threads();
   entry.pass = [bytes, path, write = row.write] {
     write(bytes, path);
     return std::int64_t(bytes.size());

@@ -222,6 +222,7 @@ TEST(SummaryTable, ExportsCarryEveryColumnTheRatioAndItsUncertainty) {
                       "\"mcomb_per_s\": 1000.0, \"gb_per_s\": 8.000, \"cv\": 0.0100, "
                       "\"real_per_cpu\": 1.000, \"vs_memset\": 1.370, "
                       "\"vs_memset_error\": 0.080, \"vs_store\": 1.500, \"vs_store_error\": 0.100, "
+                      "\"vs_store_all\": null, \"vs_store_all_error\": null, "
                       "\"unreliable\": false, \"unreliable_reason\": null}"));
   EXPECT_THAT(json, HasSubstr("\"name\": \"masks/preempted\", "));
   EXPECT_THAT(json, HasSubstr("\"unreliable\": true, \"unreliable_reason\": \"real time 2.00x its "
@@ -234,21 +235,23 @@ TEST(SummaryTable, ExportsCarryEveryColumnTheRatioAndItsUncertainty) {
                                          "# Load average 0.50 at the start, 7.25 at the end, on "
                                          "2 logical CPUs (2 usable).\n"
                                          "name,list,bytes,baseline,threads,rank,us_per_pass,"));
-  EXPECT_THAT(csv, HasSubstr(",vs_store_error,error,unreliable,unreliable_reason\n"));
+  EXPECT_THAT(csv, HasSubstr(",vs_store_error,vs_store_all,vs_store_all_error,error,unreliable,"
+                             "unreliable_reason\n"));
   EXPECT_THAT(csv, HasSubstr("\nmasks/steady,masks,8860544,false,1,1,1107.568,1.0000,1000.0,8.000,"
-                             "0.0100,1.000,1.370,0.080,1.500,0.100,,false,\n"));
+                             "0.0100,1.000,1.370,0.080,1.500,0.100,,,,false,\n"));
   EXPECT_THAT(csv, HasSubstr("\nmasks/noisy,masks,8860544,false,1,1,1107.568,1.0000,1000.0,8.000,"
-                             "0.2000,1.000,1.370,0.080,1.500,0.100,,true,cv 20.0 %\n"));
-  EXPECT_THAT(csv, HasSubstr("\nmasks/failed,masks,8860544,false,1,0,,,,,,,,,,,wrong output: 3 of "
-                             "1107568,false,\n"));
+                             "0.2000,1.000,1.370,0.080,1.500,0.100,,,,true,cv 20.0 %\n"));
+  EXPECT_THAT(csv,
+              HasSubstr("\nmasks/failed,masks,8860544,false,1,0,,,,,,,,,,,,,wrong output: 3 of "
+                        "1107568,false,\n"));
 
   const std::string md = FormatMarkdown(table);
   EXPECT_THAT(md, HasSubstr("| 1 | `masks/steady` | 1107.6 | 1.000 | 1000.0 | 8.00 | 1.0 | "
-                            "1.37x ± 0.08 | 1.50x ± 0.10 | |\n"));
+                            "1.37x ± 0.08 | 1.50x ± 0.10 |  | |\n"));
   EXPECT_THAT(md, HasSubstr("| `masks/noisy` | 1107.6 | 1.000 | 1000.0 | 8.00 | 20.0 | "
-                            "1.37x ± 0.08 | 1.50x ± 0.10 | cv 20.0 % |\n"));
+                            "1.37x ± 0.08 | 1.50x ± 0.10 |  | cv 20.0 % |\n"));
   EXPECT_THAT(md, HasSubstr("|  | `masks/failed` | error: wrong output: 3 of 1107568 | | | | | | | "
-                            "|\n"));
+                            "| |\n"));
   EXPECT_THAT(md, HasSubstr("\n- cpu_model: Fixture CPU\n- commit: abc123\n- repetitions: 10\n"));
   EXPECT_THAT(md, HasSubstr("Load average 0.50 at the start, 7.25 at the end, on 2 logical CPUs "
                             "(2 usable)."));

@@ -64,7 +64,17 @@ SummaryTable OneRow() {
   row.cv = 0.01;
   row.real_per_cpu = 1.0;
   for (auto& ratio : row.versus) ratio = Ratio{1.25, 0.5};
-  table.rows = {row};
+  // A yardstick, without ratios, and a row without a figure.
+  SummaryRow memset = row;
+  memset.name = "memset/8860544";
+  memset.list = "memset";
+  memset.yardstick = Yardstick::Memset;
+  memset.rank = 0;
+  memset.versus = {};
+  SummaryRow failed = row;
+  failed.name = "masks/failed";
+  failed.error = "wrong output";
+  table.rows = {row, memset, failed};
   return table;
 }
 
@@ -101,13 +111,14 @@ TEST(SummaryTable, EveryFormatShowsTheColumnsOfTheTable) {
   const std::string console = Line(FormatText(table), "  #");
 
   const std::vector<std::string> row = {"name", "list", "bytes", "baseline", "threads", "rank"},
-                                 figures = {"us_per_pass", "ns_per_comb",
-                                            "mcomb_per_s", "gb_per_s",
-                                            "cv",          "real_per_cpu",
-                                            "vs_memset",   "vs_memset_error",
-                                            "vs_store",    "vs_store_error"},
-                                 shown = {"us/pass", "ns/comb",   "Mcomb/s", "GB/s",
-                                          "cv %",    "vs memset", "vs store"},
+                                 figures = {"us_per_pass",  "ns_per_comb",
+                                            "mcomb_per_s",  "gb_per_s",
+                                            "cv",           "real_per_cpu",
+                                            "vs_memset",    "vs_memset_error",
+                                            "vs_store",     "vs_store_error",
+                                            "vs_store_all", "vs_store_all_error"},
+                                 shown = {"us/pass", "ns/comb",   "Mcomb/s",  "GB/s",
+                                          "cv %",    "vs memset", "vs store", "vs store_all"},
                                  on_console = {"us/pass", "ns/comb", "cv %", "vs memset",
                                                "vs store"};
   const struct {
@@ -126,6 +137,16 @@ TEST(SummaryTable, EveryFormatShowsTheColumnsOfTheTable) {
   for (const auto& c : cases) {
     EXPECT_EQ(c.written, c.expected) << c.format;
     EXPECT_EQ(c.table, c.expected) << c.format;
+  }
+  // Every row of a table as many fields as its header, whatever figures it lacks.
+  for (const auto& [text, field] :
+       {std::pair{FormatCsv(table), ','}, {FormatMarkdown(table), '|'}}) {
+    std::istringstream lines(text);
+    std::string header;
+    while (std::getline(lines, header) && header.starts_with("#")) {
+    }
+    for (std::string line; std::getline(lines, line) && !line.empty();)
+      EXPECT_EQ(std::ranges::count(line, field), std::ranges::count(header, field)) << line;
   }
   std::string pattern = "^ +# +benchmark";
   for (const std::string& name : on_console) pattern += " +" + name;
@@ -229,7 +250,9 @@ TEST(Yardsticks, EachHasItsEntriesAndARatioInEveryFormat) {
     EXPECT_THAT(json, ::testing::ContainsRegex("\"vs_" + name + "\": [0-9]"));
     EXPECT_THAT(csv, HasSubstr(",vs_" + name + ",vs_" + name + "_error,"));
     EXPECT_THAT(md, HasSubstr("| vs " + name + " |"));
-    EXPECT_THAT(text, HasSubstr(" vs " + name));
+    // On the console in its own column, or in the one it is shown as.
+    const Yardstick column = yardstick.shown_as.value_or(yardstick.kind);
+    EXPECT_THAT(text, HasSubstr(" vs " + std::string(RowOf(column).name)));
   }
 }
 

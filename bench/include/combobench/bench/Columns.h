@@ -45,4 +45,8 @@ struct Column {
 // is unreliable: the fixed ones, then a ratio per yardstick.
 const std::vector<Column>& Columns();
 
+// The column whose figure the console shows for `row` in `column`: the ratio to a yardstick shown
+// as the column's (YardstickRow::shown_as) where the row is held against it, else `column`.
+const Column& OnConsole(const Column& column, const SummaryRow& row);
+
 }  // namespace combobench::bench

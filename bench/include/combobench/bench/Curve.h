@@ -15,7 +15,7 @@ inline constexpr int CurveBits[] = {16, 20, 24, 28, 33, 38, 42, 46, 50, 53, 56};
 // The cost curve, which --combobench_curve=true runs in place of the default suite: for each n of
 // `bits`, the mask strategies on a list of C(n, 6) masks (Gosper's hack and the pair and triple
 // tables, on `path`), named "masks<n>/<strategy>", each checked against a list built by six nested
-// loops; and memset and the store loop of the same bytes (and on AVX-512 the triple table with
+// loops; and each yardstick of the same bytes (and on AVX-512 the triple table with
 // non-temporal stores, always and chosen by size). The lists are allocated here, once per n, and
 // only for an n of which `selected` takes some entry's name: about 1.4 GB for every n up to 56.
 // Throws std::runtime_error saying which list and how many megabytes where memory runs out.

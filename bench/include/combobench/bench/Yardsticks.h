@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,8 +17,8 @@ struct SuiteEntry;
 // What the suite holds the strategies against: writes of the same bytes that enumerate nothing.
 // Adding one is a value here and a row in the table of Yardsticks.cpp; its entries, its columns
 // in every format and the scripts' ratios follow from that row.
-enum class Yardstick { Memset, Store };
-inline constexpr std::size_t YardstickCount = 2;
+enum class Yardstick { Memset, Store, StoreAllCpus };
+inline constexpr std::size_t YardstickCount = 3;
 
 struct YardstickRow {
   Yardstick kind;
@@ -31,6 +32,12 @@ struct YardstickRow {
   int min_threads;
   // One pass over `bytes`, on `path` where it has vector code.
   void (*write)(std::span<std::byte> bytes, VectorPath path);
+  // The threads that write, where more than one: started when its entry is made, before any
+  // timing, and kept between passes.
+  int (*threads)() = nullptr;
+  // On the console, where every column must fit: the rows held against it show their ratio to
+  // it in the column of this yardstick, which the heading says, and it has no column of its own.
+  std::optional<Yardstick> shown_as = std::nullopt;
 };
 
 // Every yardstick, in the order of Yardstick: the first is the one every figure is called
