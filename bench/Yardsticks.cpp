@@ -32,7 +32,7 @@ void StoreLoopAllCpus(std::span<std::byte> bytes, VectorPath path) {
   ThreadTeam& team = Team();
   const auto parts = static_cast<std::size_t>(team.Threads());
   constexpr std::size_t Line = 64;
-  const std::size_t part = (bytes.size() / parts + Line - 1) / Line * Line;
+  const std::size_t part = ((bytes.size() + parts - 1) / parts + Line - 1) / Line * Line;
   team.Run(team.Threads(), [&](int i) {
     const std::size_t from = std::min(bytes.size(), part * static_cast<std::size_t>(i));
     StoreLoop(bytes.subspan(from, std::min(part, bytes.size() - from)), path);

@@ -256,6 +256,32 @@ TEST(Yardsticks, EachHasItsEntriesAndARatioInEveryFormat) {
   }
 }
 
+// Each yardstick writes zeros over every byte of its span and none beside it, whatever the span's
+// length and alignment: the all-CPU loop's parts among them.
+TEST(Yardsticks, EachWritesItsWholeSpanAndNothingBeside) {
+  const VectorPath path = SupportedPaths().back();
+  std::vector<std::byte> buffer((1 << 20) + 512);
+  for (const YardstickRow& yardstick : Yardsticks())
+    for (const std::size_t bytes : {std::size_t{0}, std::size_t{1}, std::size_t{63},
+                                    std::size_t{129}, std::size_t{4103}, std::size_t{1} << 20})
+      for (const std::size_t offset : {std::size_t{64}, std::size_t{67}}) {
+        std::ranges::fill(buffer, std::byte{0xAB});
+        yardstick.write(std::span(buffer).subspan(offset, bytes), path);
+        const auto first =
+            std::ranges::find_if(buffer, [](std::byte b) { return b != std::byte{0xAB}; });
+        const auto zeros = std::count(buffer.begin(), buffer.end(), std::byte{0});
+        EXPECT_EQ(zeros, std::ptrdiff_t(bytes)) << yardstick.name << " over " << bytes;
+        if (bytes > 0) {
+          EXPECT_EQ(first - buffer.begin(), std::ptrdiff_t(offset))
+              << yardstick.name << " over " << bytes;
+        }
+        EXPECT_EQ(std::count(buffer.begin() + std::ptrdiff_t(offset),
+                             buffer.begin() + std::ptrdiff_t(offset + bytes), std::byte{0}),
+                  std::ptrdiff_t(bytes))
+            << yardstick.name << " over " << bytes;
+      }
+}
+
 // The curve's names come from its table alone: a filter naming one entry builds its size and that
 // entry, for every strategy, so that a name cannot drift from the one its size is selected by.
 TEST(CurveEntries, EachNameAloneSelectsItsSize) {
