@@ -159,17 +159,15 @@ COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512(Number* out, c
   _mm512_mask_storeu_epi8(out + at, rest, block(at, phase));
 }
 
-// The writers that keep the pattern's R blocks in registers, shuffled from the prefix
-// (broadcast to every 16-byte lane, where byte shuffles work). Whole periods of R blocks, then
-// the blocks left, each with its block of the pattern, then the last bytes.
+// The writers that keep the pattern's R blocks in registers, shuffled from the prefix, held in a
+// register (broadcast to every 16-byte lane, where byte shuffles work) by TupleTails::Shuffle.
+// Whole periods of R blocks, then the blocks left, each with its block of the pattern, then the
+// last bytes.
 template <int R>
-COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE void WriteAvx2Registers(Number* out,
-                                                                       const Number* tails,
-                                                                       std::size_t size,
-                                                                       const Number* limit,
-                                                                       const RunPattern& run) {
-  const __m256i heads =
-      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(run.prefix)));
+COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE void WriteAvx2Registers(
+    Number* out, const Number* tails, std::size_t size, const Number* limit, __m128i prefix,
+    const Number* shuffle) {
+  const __m256i heads = _mm256_broadcastsi128_si256(prefix);
   const auto block = [&](std::size_t at, __m256i pattern) COMBOBENCH_TARGET_AVX2 {
     return _mm256_or_si256(Load32(tails + at), pattern);
   };
@@ -178,7 +176,7 @@ COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE void WriteAvx2Registers(Number* o
   };
   [&]<int... J>(std::integer_sequence<int, J...>) COMBOBENCH_TARGET_AVX2 {
     const __m256i pattern[R] = {_mm256_shuffle_epi8(
-        heads, _mm256_load_si256(reinterpret_cast<const __m256i*>(run.shuffle + 32 * J)))...};
+        heads, _mm256_load_si256(reinterpret_cast<const __m256i*>(shuffle + 32 * J)))...};
     std::size_t at = 0;
     for (; at + 32 * R <= size; at += 32 * R) (store(at + 32 * J, pattern[J]), ...);
     __m256i last = pattern[0];
@@ -195,15 +193,12 @@ COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE void WriteAvx2Registers(Number* o
 }
 
 template <int R>
-COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512Registers(Number* out,
-                                                                           const Number* tails,
-                                                                           std::size_t size,
-                                                                           const Number* limit,
-                                                                           const RunPattern& run) {
+COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512Registers(
+    Number* out, const Number* tails, std::size_t size, const Number* limit, __m128i prefix,
+    const Number* shuffle) {
   // Zero-masked with every lane kept: the same instruction, without the undefined source that
   // GCC 12's unmasked form passes and then warns about.
-  const __m512i heads = _mm512_maskz_broadcast_i32x4(
-      0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.prefix)));
+  const __m512i heads = _mm512_maskz_broadcast_i32x4(0xFFFF, prefix);
   const auto block = [&](std::size_t at, __m512i pattern) COMBOBENCH_TARGET_AVX512 {
     return _mm512_or_si512(_mm512_loadu_si512(tails + at), pattern);
   };
@@ -211,8 +206,7 @@ COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512Registers(Numbe
     _mm512_storeu_si512(out + at, block(at, pattern));
   };
   [&]<int... J>(std::integer_sequence<int, J...>) COMBOBENCH_TARGET_AVX512 {
-    const __m512i pattern[R] = {
-        _mm512_shuffle_epi8(heads, _mm512_load_si512(run.shuffle + 64 * J))...};
+    const __m512i pattern[R] = {_mm512_shuffle_epi8(heads, _mm512_load_si512(shuffle + 64 * J))...};
     std::size_t at = 0;
     for (; at + 64 * R <= size; at += 64 * R) (store(at + 64 * J, pattern[J]), ...);
     __m512i last = pattern[0];

@@ -136,29 +136,89 @@ void WritePortablePath(const Layout& layout, TuplePosition& at, Number* out, std
 }
 
 #if COMBOBENCH_HAS_X86_VECTORS
+// Byte 15 is 1: loaded from Steps + 15 - i, a vector that adds 1 to byte i.
+alignas(16) constexpr Number Steps[31] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+
+// The prefix after `prefix` (in a register, as the writers in registers take it) in
+// lexicographic order, by the odometer Ahead runs; `last` becomes its last number. Taken once the
+// last number can go no higher: rarely, so that the round trip through memory does not count.
+__attribute__((noinline)) __m128i NextPrefix(const Layout& layout, __m128i prefix, int& last) {
+  alignas(16) Number numbers[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(numbers), prefix);
+  int i = layout.high - 1;
+  while (numbers[i] == layout.n - layout.k + 1 + i) --i;
+  ++numbers[i];
+  for (int j = i + 1; j < layout.high; ++j) numbers[j] = static_cast<Number>(numbers[j - 1] + 1);
+  last = numbers[layout.high - 1];
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(numbers));
+}
+
+// WriteRuns for the writers that keep the pattern in registers: the prefix stays in a register,
+// and the next one is the current one with its last number one higher, but where that number
+// is at its highest. `write(out, tails, size, limit, prefix)` writes one run.
+template <class Writer>
+COMBOBENCH_FORCE_INLINE void WriteRunsInRegisters(const Layout& layout, TuplePosition& at,
+                                                  Number* out, std::size_t records, Writer write) {
+  const auto k = static_cast<std::size_t>(layout.k);
+  const Number* const limit = out + records * k;
+  Number* const stored = at.prefixes[static_cast<std::size_t>(at.current)].data();
+  __m128i prefix = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stored));
+  const int high = layout.high;
+  int last = high > 0 ? stored[high - 1] : 0;
+  const int top = layout.n - layout.k + high;  // the highest last number
+  const __m128i step =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(Steps + 15 - std::max(high - 1, 0)));
+  const TupleTails& tails = *layout.tails;
+  Rank offset = at.offset;
+  for (;;) {
+    const Rank run = tails.Records(last);
+    const auto part = static_cast<std::size_t>(std::min<Rank>(run - offset, records));
+    write(out, tails.Tails(last) + offset * k, part * k, limit, prefix);
+    out += part * k;
+    records -= part;
+    offset += part;
+    // Moved on only when more is asked, so never past the last run.
+    if (records == 0) break;
+    offset = 0;
+    if (last < top) {
+      ++last;
+      prefix = _mm_add_epi8(prefix, step);
+    } else {
+      prefix = NextPrefix(layout, prefix, last);
+    }
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(stored), prefix);
+  at.offset = offset;
+  at.ahead = false;
+}
+
 // Registers: the pattern's blocks in registers, or 0 for the pattern in memory.
 template <int Registers>
 COMBOBENCH_TARGET_AVX2 void WriteAvx2Path(const Layout& layout, TuplePosition& at, Number* out,
                                           std::size_t records) {
-  WriteRuns(layout, at, out, records, [](auto... run) COMBOBENCH_TARGET_AVX2 {
-    if constexpr (Registers == 0) {
-      WriteAvx2(run...);
-    } else {
-      WriteAvx2Registers<Registers>(run...);
-    }
-  });
+  if constexpr (Registers == 0) {
+    WriteRuns(layout, at, out, records,
+              [](auto... run) COMBOBENCH_TARGET_AVX2 { WriteAvx2(run...); });
+  } else {
+    const Number* const shuffle = layout.tails->Shuffle();
+    WriteRunsInRegisters(layout, at, out, records, [shuffle](auto... run) COMBOBENCH_TARGET_AVX2 {
+      WriteAvx2Registers<Registers>(run..., shuffle);
+    });
+  }
 }
 
 template <int Registers>
 COMBOBENCH_TARGET_AVX512 void WriteAvx512Path(const Layout& layout, TuplePosition& at, Number* out,
                                               std::size_t records) {
-  WriteRuns(layout, at, out, records, [](auto... run) COMBOBENCH_TARGET_AVX512 {
-    if constexpr (Registers == 0) {
-      WriteAvx512(run...);
-    } else {
-      WriteAvx512Registers<Registers>(run...);
-    }
-  });
+  if constexpr (Registers == 0) {
+    WriteRuns(layout, at, out, records,
+              [](auto... run) COMBOBENCH_TARGET_AVX512 { WriteAvx512(run...); });
+  } else {
+    const Number* const shuffle = layout.tails->Shuffle();
+    WriteRunsInRegisters(layout, at, out, records, [shuffle](auto... run) COMBOBENCH_TARGET_AVX512 {
+      WriteAvx512Registers<Registers>(run..., shuffle);
+    });
+  }
 }
 #endif
 
