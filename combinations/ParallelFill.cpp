@@ -60,9 +60,19 @@ ParallelFiller& ParallelFiller::operator=(ParallelFiller&&) noexcept = default;
 int ParallelFiller::Threads() const { return team_->Threads(); }
 
 void ParallelFiller::FillMasks(const Space& space, Range range, std::span<Mask> out) {
+  FillMasks(detail::FastestPath(), space, range, out);
+}
+
+void ParallelFiller::FillTuples(const Space& space, Range range, std::span<Number> out) {
+  FillTuples(detail::FastestPath(), space, range, out);
+}
+
+void ParallelFiller::FillMasks(VectorPath path, const Space& space, Range range,
+                               std::span<Mask> out) {
   detail::CheckMaskSpan(space, range, out.size());
+  RequireSupported(path);
   if (range.count == 0) return;
-  const detail::MaskWriter writer(space, detail::FastestPath());
+  const detail::MaskWriter writer(space, path);
   const int parts = Parts(*team_, range);
   // Parts of equal counts take equal times. Divided first, so that nothing overflows.
   const auto whole = static_cast<Rank>(parts);
@@ -72,10 +82,12 @@ void ParallelFiller::FillMasks(const Space& space, Range range, std::span<Mask> 
   });
 }
 
-void ParallelFiller::FillTuples(const Space& space, Range range, std::span<Number> out) {
+void ParallelFiller::FillTuples(VectorPath path, const Space& space, Range range,
+                                std::span<Number> out) {
   detail::CheckTupleSpan(space, range, out.size());
+  RequireSupported(path);
   if (range.count == 0) return;
-  const detail::TupleWriter writer(space, detail::FastestPath());
+  const detail::TupleWriter writer(space, path);
   const int parts = Parts(*team_, range);
   const auto k = static_cast<std::size_t>(space.K());
   // The cost of the ranks before `rank`: their bytes, and the runs they begin.

@@ -6,7 +6,7 @@ cmake_minimum_required(VERSION 3.25)
 
 # Folder (most specific first) and the combobench/<part>/ headers it may include.
 set(rules
-  "enumeration/strategies|enumeration,common,strategies"
+  "bench/strategies|strategies,combinations,enumeration,common"
   "enumeration|enumeration"
   "common|common"
   "combinations|combinations,common"
@@ -15,7 +15,7 @@ set(rules
   "platform|platform,common"
   "timedrun|timedrun,platform"
   "app|app,timedrun,enumeration,platform,ui"
-  "bench|bench,enumeration,strategies,common,platform"
+  "bench|bench,combinations,enumeration,strategies,common,platform"
   "tests|app,bench,combinations,common,enumeration,platform,strategies,timedrun,ui")
 # Toolkits and system interfaces, and the only folders that may include them.
 set(toolkits

@@ -4,12 +4,17 @@
 #include <span>
 
 #include "combobench/combinations/Space.h"
+#include "combobench/common/VectorPath.h"
 
 namespace combobench {
 class ThreadTeam;
 }
 
 namespace combobench::combinations {
+
+namespace detail {
+struct OnPath;
+}
 
 // Fills ranges as FillMasks and FillTuples do, on several threads kept between calls. A call
 // costs what the one-thread fill costs, shared among the threads, plus a hand-off to them (a few
@@ -38,7 +43,29 @@ class ParallelFiller {
   void FillTuples(const Space& space, Range range, std::span<Number> out);
 
  private:
+  friend struct detail::OnPath;
+  void FillMasks(VectorPath path, const Space& space, Range range, std::span<Mask> out);
+  void FillTuples(VectorPath path, const Space& space, Range range, std::span<Number> out);
+
   std::unique_ptr<ThreadTeam> team_;
 };
+
+namespace detail {
+
+// A filler's fills on `path` rather than the fastest, for the suite, which times every path.
+// Not part of the library's surface. Throws std::invalid_argument, writing nothing, where the
+// processor cannot run `path`; else as the filler's own.
+struct OnPath {
+  static void FillMasks(ParallelFiller& filler, VectorPath path, const Space& space, Range range,
+                        std::span<Mask> out) {
+    filler.FillMasks(path, space, range, out);
+  }
+  static void FillTuples(ParallelFiller& filler, VectorPath path, const Space& space, Range range,
+                         std::span<Number> out) {
+    filler.FillTuples(path, space, range, out);
+  }
+};
+
+}  // namespace detail
 
 }  // namespace combobench::combinations

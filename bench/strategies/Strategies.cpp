@@ -1,6 +1,7 @@
 #include "combobench/strategies/Strategies.h"
 
 #include "combobench/strategies/GosperMasks.h"
+#include "combobench/strategies/LibraryFill.h"
 #include "combobench/strategies/PairTable.h"
 #include "combobench/strategies/SpillStoreTuples.h"
 #include "combobench/strategies/TripleTable.h"
@@ -35,6 +36,16 @@ void TwoThreadTripleFill(List& list, const StrategyContext& context) {
       [](List& l, Split from, Split to, VectorPath path) { TripleTableRange(l, from, to, path); });
 }
 
+template <class List>
+void LibraryOneThread(List& list, const StrategyContext& context) {
+  LibraryFill(list, context.path);
+}
+
+template <class List>
+void LibraryAllThreads(List& list, const StrategyContext& context) {
+  LibraryParallelFill(list, context.path);
+}
+
 void SpillStoreFill(TCombinationList& list, const StrategyContext&) { SpillStoreTuples(list); }
 
 constexpr VectorPath AllPaths[] = {VectorPath::Portable, VectorPath::Avx2, VectorPath::Avx512};
@@ -54,6 +65,11 @@ std::span<const Strategy> Strategies() {
       {"TripleTableTuples", &TripleTableFill<TCombinationList>, AllPaths, 1},
       {"TwoThreadTripleMasks", &TwoThreadTripleFill<TDataList>, AllPaths, 2},
       {"TwoThreadTripleTuples", &TwoThreadTripleFill<TCombinationList>, AllPaths, 2},
+      {"LibraryFill", &LibraryOneThread<TDataList>, AllPaths, 1},
+      {"LibraryFill", &LibraryOneThread<TCombinationList>, AllPaths, 1},
+      {"LibraryParallelFill", &LibraryAllThreads<TDataList>, AllPaths, LibraryParallelThreads()},
+      {"LibraryParallelFill", &LibraryAllThreads<TCombinationList>, AllPaths,
+       LibraryParallelThreads()},
   };
   return table;
 }

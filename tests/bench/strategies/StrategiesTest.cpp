@@ -76,10 +76,14 @@ TEST_F(StrategiesTest, EveryStrategyWritesTheWholeReferenceListOnEveryPath) {
   HelperThread helper;
   std::set<std::string> names;
   for (const Strategy& strategy : Strategies()) {
-    EXPECT_TRUE(names.insert(strategy.name).second) << strategy.name << " twice in the table";
     for (VectorPath path : Paths(strategy)) {
       std::visit(
           [&]<class L>(void (*fill)(L&, const StrategyContext&)) {
+            // The suite's name, which the same strategy for the other list may share.
+            const std::string name = std::string(ListTraits<L>::Name) + "/" + strategy.name;
+            if (path == Paths(strategy).front()) {
+              EXPECT_TRUE(names.insert(name).second) << name << " twice in the table";
+            }
             auto list = std::make_unique<L>();
             for (int pass = 0; pass < 2; ++pass) {  // the helper serves more than one pass
               Spoil(*list);

@@ -23,12 +23,13 @@ using StrategyFill = void (*)(List& list, const StrategyContext& context);
 
 // A faster way to write one of the window's lists, identical to it bit for bit.
 struct Strategy {
-  const char* name;  // the suite's "<list>/<name>[/<path>]"
+  // The suite's "<list>/<name>[/<path>]": one list's strategies have names of their own.
+  const char* name;
   std::variant<StrategyFill<TDataList>, StrategyFill<TCombinationList>> fill;
   // The vector paths it has code for, Portable first; where there are several, it is tested on
   // every path the processor runs, and registered once per path, named after it.
   std::span<const VectorPath> paths;
-  int threads;  // that write the list: 1, or 2 with the helper
+  int threads;  // that write the list: 1, 2 with the helper, or the library's kept threads
   // A yardstick rather than a contender: registered once, unnamed, on the widest of its paths
   // that the suite runs, so that its name stays the same from machine to machine.
   bool widest_only = false;
