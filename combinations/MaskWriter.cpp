@@ -55,6 +55,7 @@ COMBOBENCH_FORCE_INLINE Mask NextMask(Mask mask) {
 struct Position {
   int n, k;
   const std::array<LevelTable, Space::MaxN + 1>* tables;
+  int fourth;  // the bound of the table of four bits
   MaskRun run;
 };
 
@@ -80,6 +81,11 @@ COMBOBENCH_FORCE_INLINE MaskRun RunOf(const Position& at, Mask mask, Mask prefix
 // The run after `run`, which has one: the run of the mask after its last one. The high bits
 // above the highest bit that changes stay the run's high bits.
 COMBOBENCH_FORCE_INLINE MaskRun NextRun(const Position& at, const MaskRun& run) {
+  // Most runs are of three bits below the lowest prefix bit; where the bit above that one is
+  // free, and no table of four bits reaches it, the next run's prefix has that bit moved up.
+  if (run.low == 3 && run.end + 1 < Space::MaxN && run.end + 1 >= at.fourth &&
+      (run.prefix >> (run.end + 1) & 1) == 0)
+    return {run.prefix + (Mask{1} << run.end), 3, run.end + 1, 0};
   const Mask last = run.prefix | (~Mask{0} >> (Space::MaxN - run.low) << (run.end - run.low));
   const Mask next = NextMask(last);
   const int changed = std::bit_width(next ^ last) - 1;
@@ -142,13 +148,13 @@ MaskWriter::MaskWriter(const Space& space, VectorPath path)
 
 void MaskWriter::Seek(Rank rank) {
   const Mask mask = AscendingMask(n_, k_, rank);
-  const Position at = {n_, k_, &LevelTables(), {}};
+  const Position at = {n_, k_, &LevelTables(), LevelTables()[4].bound, {}};
   run_ = RunOf(at, mask, 0, k_, n_);
   run_.offset = AscendingRank(mask ^ run_.prefix);
 }
 
 void MaskWriter::Write(std::span<Mask> out) {
-  Position at = {n_, k_, &LevelTables(), run_};
+  Position at = {n_, k_, &LevelTables(), LevelTables()[4].bound, run_};
 #if COMBOBENCH_HAS_X86_VECTORS
   if (path_ == VectorPath::Avx512) {
     WriteAvx512Path(at, out.data(), out.size());
