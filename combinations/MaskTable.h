@@ -6,6 +6,7 @@
 // what the call may write: inside it a store may spill into the next run, which overwrites it;
 // none passes it.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -122,6 +123,28 @@ COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512(Mask* out, Mas
   } else {
     _mm512_mask_storeu_epi64(out + i, static_cast<__mmask8>((1u << (count - i)) - 1), last);
   }
+}
+
+// The same with non-temporal stores, which go to memory without filling the caches: for lists
+// larger than the last-level cache. They must be aligned, so each run starts and ends with a
+// masked store; no store spills into the next run. The caller fences once the masks are written.
+template <class Entry>
+COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512Streaming(Mask* out, Mask prefix,
+                                                                           std::size_t count,
+                                                                           const Mask*,
+                                                                           const Entry* table) {
+  const __m512i high = _mm512_set1_epi64(static_cast<long long>(prefix));
+  const auto block = [&](std::size_t i) COMBOBENCH_TARGET_AVX512 {
+    return _mm512_or_si512(high, Load8(table + i));
+  };
+  const auto masked = [&](std::size_t i, std::size_t n) COMBOBENCH_TARGET_AVX512 {
+    _mm512_mask_storeu_epi64(out + i, static_cast<__mmask8>((1u << n) - 1), block(i));
+  };
+  const auto misaligned = (reinterpret_cast<std::uintptr_t>(out) % 64) / 8;
+  std::size_t i = misaligned == 0 ? 0 : std::min<std::size_t>(count, 8 - misaligned);
+  if (i > 0) masked(0, i);
+  for (; i + 8 <= count; i += 8) _mm512_stream_si512(reinterpret_cast<__m512i*>(out + i), block(i));
+  if (i < count) masked(i, count - i);
 }
 #endif
 

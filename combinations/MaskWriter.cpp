@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <bit>
+#include <stdexcept>
 #include <vector>
 
 #include "MaskTable.h"
@@ -131,6 +132,12 @@ COMBOBENCH_TARGET_AVX2 void WriteAvx2Path(Position& at, Mask* out, std::size_t c
 COMBOBENCH_TARGET_AVX512 void WriteAvx512Path(Position& at, Mask* out, std::size_t count) {
   WriteRuns(at, out, count, [](auto... run) COMBOBENCH_TARGET_AVX512 { WriteAvx512(run...); });
 }
+
+COMBOBENCH_TARGET_AVX512 void WriteAvx512StreamingPath(Position& at, Mask* out, std::size_t count) {
+  WriteRuns(at, out, count,
+            [](auto... run) COMBOBENCH_TARGET_AVX512 { WriteAvx512Streaming(run...); });
+  _mm_sfence();  // the non-temporal stores are seen before anything stored after them
+}
 #endif
 
 }  // namespace
@@ -140,9 +147,11 @@ VectorPath FastestPath() {
   return path;
 }
 
-MaskWriter::MaskWriter(const Space& space, VectorPath path)
-    : n_(space.N()), k_(space.K()), path_(path) {
+MaskWriter::MaskWriter(const Space& space, VectorPath path, Stores stores)
+    : n_(space.N()), k_(space.K()), path_(path), stores_(stores) {
   RequireSupported(path);
+  if (stores == Stores::Streaming && path != VectorPath::Avx512)
+    throw std::invalid_argument("streaming stores need the avx512 path");
   Seek(0);
 }
 
@@ -156,7 +165,9 @@ void MaskWriter::Seek(Rank rank) {
 void MaskWriter::Write(std::span<Mask> out) {
   Position at = {n_, k_, &LevelTables(), LevelTables()[4].bound, run_};
 #if COMBOBENCH_HAS_X86_VECTORS
-  if (path_ == VectorPath::Avx512) {
+  if (stores_ == Stores::Streaming) {
+    WriteAvx512StreamingPath(at, out.data(), out.size());
+  } else if (path_ == VectorPath::Avx512) {
     WriteAvx512Path(at, out.data(), out.size());
   } else if (path_ == VectorPath::Avx2) {
     WriteAvx2Path(at, out.data(), out.size());

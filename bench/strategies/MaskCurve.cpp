@@ -3,13 +3,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "MaskTable.h"
+#include "combobench/combinations/detail/Writers.h"
 #include "combobench/strategies/GosperMasks.h"
+#include "combobench/strategies/ListTraits.h"
 
 namespace combobench {
 namespace {
-
-static_assert(CurveMaxBits == mask_table::MaxBits, "the tables reach as far as the curve");
 
 void RequireLength(std::span<std::uint64_t> list, int n) {
   if (list.size() != CurveLength(n))
@@ -17,10 +16,12 @@ void RequireLength(std::span<std::uint64_t> list, int n) {
                                 std::to_string(n) + ", 6)");
 }
 
-template <int K>
-void Table(std::span<std::uint64_t> list, int n, VectorPath path) {
+// The library's mask writer over the whole list of six of n.
+void LibraryMasks(std::span<std::uint64_t> list, int n, VectorPath path,
+                  combinations::detail::Stores stores) {
   RequireLength(list, n);
-  mask_table::Range<K>(list.data(), ListTraits<TDataList>::Begin, Split{n, 0}, path);
+  combinations::detail::MaskWriter writer(combinations::Space(n, 6), path, stores);
+  writer.Write(list);
 }
 
 }  // namespace
@@ -37,19 +38,12 @@ void GosperMasks(std::span<std::uint64_t> list, int n, VectorPath path) {
   GosperMasks(list, path);
 }
 
-void PairTableMasks(std::span<std::uint64_t> list, int n, VectorPath path) {
-  Table<2>(list, n, path);
-}
-
 void TripleTableMasks(std::span<std::uint64_t> list, int n, VectorPath path) {
-  Table<3>(list, n, path);
+  LibraryMasks(list, n, path, combinations::detail::Stores::Cached);
 }
 
 void TripleTableMasksStreaming(std::span<std::uint64_t> list, int n) {
-  RequireLength(list, n);
-  const Variants<std::uint64_t*, Split, Split> variants = {
-      nullptr, nullptr, COMBOBENCH_X86_ONLY(&mask_table::FillAvx512Streaming<3>)};
-  Dispatch(VectorPath::Avx512, variants, list.data(), ListTraits<TDataList>::Begin, Split{n, 0});
+  LibraryMasks(list, n, VectorPath::Avx512, combinations::detail::Stores::Streaming);
 }
 
 void TripleTableMasksBySize(std::span<std::uint64_t> list, int n, VectorPath path,
@@ -64,10 +58,6 @@ std::span<const CurveStrategy> CurveStrategies() {
       {"GosperMasks", false, false,
        [](std::span<std::uint64_t> list, int n, VectorPath path, std::size_t) {
          GosperMasks(list, n, path);
-       }},
-      {"PairTableMasks", true, false,
-       [](std::span<std::uint64_t> list, int n, VectorPath path, std::size_t) {
-         PairTableMasks(list, n, path);
        }},
       {"TripleTableMasks", true, false,
        [](std::span<std::uint64_t> list, int n, VectorPath path, std::size_t) {

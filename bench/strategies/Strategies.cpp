@@ -2,7 +2,6 @@
 
 #include "combobench/strategies/GosperMasks.h"
 #include "combobench/strategies/LibraryFill.h"
-#include "combobench/strategies/PairTable.h"
 #include "combobench/strategies/SpillStoreTuples.h"
 #include "combobench/strategies/TripleTable.h"
 #include "combobench/strategies/TwoThread.h"
@@ -10,30 +9,20 @@
 namespace combobench {
 namespace {
 
-template <class List>
-void PairTableFill(List& list, const StrategyContext& context) {
-  PairTable(list, context.path);
-}
-
-template <class List>
-void TwoThreadFill(List& list, const StrategyContext& context) {
-  TwoThread(list, context.helper, context.path);
-}
-
 void GosperFill(TDataList& list, const StrategyContext& context) {
   GosperMasks(list, context.path);
 }
 
-template <class List>
-void TripleTableFill(List& list, const StrategyContext& context) {
-  TripleTableRange(list, ListTraits<List>::Begin, ListTraits<List>::End, context.path);
+void TripleTableFill(TCombinationList& list, const StrategyContext& context) {
+  using Traits = ListTraits<TCombinationList>;
+  TripleTableRange(list, Traits::Begin, Traits::End, context.path);
 }
 
-template <class List>
-void TwoThreadTripleFill(List& list, const StrategyContext& context) {
-  TwoThreadRanges(
-      list, context.helper, context.path, TripleTableHalf<List>,
-      [](List& l, Split from, Split to, VectorPath path) { TripleTableRange(l, from, to, path); });
+void TwoThreadTripleFill(TCombinationList& list, const StrategyContext& context) {
+  TwoThreadRanges(list, context.helper, context.path, TripleTableHalf,
+                  [](TCombinationList& l, Split from, Split to, VectorPath path) {
+                    TripleTableRange(l, from, to, path);
+                  });
 }
 
 template <class List>
@@ -57,14 +46,8 @@ std::span<const Strategy> Strategies() {
   static const Strategy table[] = {
       {"GosperMasks", &GosperFill, AllPaths, 1, true},
       {"SpillStoreTuples", &SpillStoreFill, PortableOnly, 1},
-      {"PairTableMasks", &PairTableFill<TDataList>, AllPaths, 1},
-      {"PairTableTuples", &PairTableFill<TCombinationList>, AllPaths, 1},
-      {"TwoThreadMasks", &TwoThreadFill<TDataList>, AllPaths, 2},
-      {"TwoThreadTuples", &TwoThreadFill<TCombinationList>, AllPaths, 2},
-      {"TripleTableMasks", &TripleTableFill<TDataList>, AllPaths, 1},
-      {"TripleTableTuples", &TripleTableFill<TCombinationList>, AllPaths, 1},
-      {"TwoThreadTripleMasks", &TwoThreadTripleFill<TDataList>, AllPaths, 2},
-      {"TwoThreadTripleTuples", &TwoThreadTripleFill<TCombinationList>, AllPaths, 2},
+      {"TripleTableTuples", &TripleTableFill, AllPaths, 1},
+      {"TwoThreadTripleTuples", &TwoThreadTripleFill, AllPaths, 2},
       {"LibraryFill", &LibraryOneThread<TDataList>, AllPaths, 1},
       {"LibraryFill", &LibraryOneThread<TCombinationList>, AllPaths, 1},
       {"LibraryParallelFill", &LibraryAllThreads<TDataList>, AllPaths, LibraryParallelThreads()},

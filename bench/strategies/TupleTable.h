@@ -1,12 +1,13 @@
 #pragma once
 
-// What the two table strategies for tuples share. Under a fixed prefix of P numbers, the
-// records' last 6 - P bytes run through a block that stands together at the end of one table of
-// records (0, .., 0, tail), in lexicographic order; each block of output is that table's bytes
-// OR the prefix repeated with a six-byte period. P is 4 for the pair table (tails (e, f)), 3 for
-// the triple table (tails (d, e, f)). The writers get one run: `size` bytes at `out` from the
-// table at `tails`, the prefix packed little-endian in `head`; `limit` is the end of the range,
-// which no store may pass (inside it, a store may spill into the next run, which overwrites it).
+// The triple-table strategy for tuples, made for six of 33 (the library's tuple writer is the
+// general one). Under a fixed prefix of P numbers, the records' last 6 - P bytes run through a
+// block that stands together at the end of one table of records (0, .., 0, tail), in
+// lexicographic order; each block of output is that table's bytes OR the prefix repeated with a
+// six-byte period. P is 3: tails (d, e, f); a pair table (P = 4) was slower. The writers get one
+// run: `size` bytes at `out` from the table at `tails`, the prefix packed little-endian in `head`;
+// `limit` is the end of the range, which no store may pass (inside it, a store may spill into the
+// next run, which overwrites it).
 
 #include <bit>
 #include <cstddef>
@@ -205,7 +206,6 @@ constexpr bool EveryTailInOrder() {
   return true;
 }
 static_assert(EveryTailInOrder<3>());
-static_assert(EveryTailInOrder<4>());
 
 // Whether the run of every last prefix number (0 to 32) is exactly the tails whose first number
 // is greater: from the first such tail to the end of the table.
@@ -222,7 +222,6 @@ constexpr bool EveryRunInPlace() {
   return true;
 }
 static_assert(EveryRunInPlace<3>());
-static_assert(EveryRunInPlace<4>());
 
 // The loop nest over the prefix; `write(out, tails, head, size, limit)` writes one run.
 template <int P, class Writer>

@@ -4,9 +4,10 @@ cmake_minimum_required(VERSION 3.25)
 # cleanly, prints the summary and writes JSON that names every benchmark and the suite's context.
 # MODE=bad-flags: each bad flag ends the program with status 1 and one sentence, measuring nothing.
 set(expected masks/EnumAllValues tuples/EnumAllTuples words/EnumAllWords memset/8860544
-             memset/6645408 masks/GosperMasks tuples/SpillStoreTuples masks/PairTableMasks/portable
-             tuples/PairTableTuples/portable masks/TwoThreadMasks/portable
-             tuples/TwoThreadTuples/portable store/8860544 store/6645408 store_all/8860544
+             memset/6645408 masks/GosperMasks tuples/SpillStoreTuples masks/LibraryFill/portable
+             tuples/LibraryFill/portable masks/LibraryParallelFill/portable
+             tuples/LibraryParallelFill/portable tuples/TripleTableTuples/portable
+             tuples/TwoThreadTripleTuples/portable store/8860544 store/6645408 store_all/8860544
              store_all/6645408)
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
@@ -165,7 +166,7 @@ if(MODE STREQUAL "curve")
             --benchmark_out=${OUT}/curve.json --benchmark_out_format=json
     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
   # Every row but memset's own carries a ratio to memset.
-  foreach(row masks16/GosperMasks masks16/PairTableMasks/ masks16/TripleTableMasks/ store/64064
+  foreach(row masks16/GosperMasks masks16/TripleTableMasks/ store/64064
               memset/64064)
     set(ratio " +[0-9.]+x")
     if(row MATCHES "^memset")
@@ -247,7 +248,7 @@ if(MODE STREQUAL "filtered")
     endif()
     execute_process(
       COMMAND ${PROGRAM} --benchmark_min_time=0.001 --benchmark_repetitions=2
-              --benchmark_filter=^masks/PairTable --combobench_summary_format=${format}
+              --benchmark_filter=^masks/LibraryFill/ --combobench_summary_format=${format}
               --combobench_summary_out=${OUT}/summary.${format} ${flags}
       RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
     if(NOT status EQUAL 0)
@@ -264,10 +265,10 @@ if(MODE STREQUAL "filtered")
        OR summary MATCHES "6645408")
       message(FATAL_ERROR "${display}: expected the yardsticks of 8860544 bytes alone beside the masks:\n${summary}")
     endif()
-    if(NOT summary MATCHES "\n +[1-9]  masks/PairTableMasks/portable +[0-9][^\n]*[0-9]x ± [0-9.]+ +[0-9.]+x ± [0-9]")
+    if(NOT summary MATCHES "\n +[1-9]  masks/LibraryFill/portable +[0-9][^\n]*[0-9]x ± [0-9.]+ +[0-9.]+x ± [0-9]")
       message(FATAL_ERROR "${display}: no ranked row with its ratio and uncertainty:\n${summary}")
     endif()
-    if(other MATCHES "masks/PairTableMasks/portable +[0-9.]+ +[0-9.]+ +[0-9.]+")
+    if(other MATCHES "masks/LibraryFill/portable +[0-9.]+ +[0-9.]+ +[0-9.]+")
       message(FATAL_ERROR "${display}: the summary on both streams:\n${other}")
     endif()
     if(display STREQUAL "summary")
@@ -293,7 +294,7 @@ if(MODE STREQUAL "filtered")
   if(NOT header STREQUAL "name,list,bytes,baseline,threads,rank,us_per_pass,ns_per_comb,mcomb_per_s,gb_per_s,cv,real_per_cpu,vs_memset,vs_memset_error,vs_store,vs_store_error,vs_store_all,vs_store_all_error,error,unreliable,unreliable_reason")
     message(FATAL_ERROR "CSV header: ${header}")
   endif()
-  if(NOT csv MATCHES "masks/PairTableMasks/portable,masks,8860544,false,1,[1-9],[^;]*,[0-9.]+,[0-9.]+,[0-9.]+,[0-9.]+,,,,(false,|true,[^;]+);")
+  if(NOT csv MATCHES "masks/LibraryFill/portable,masks,8860544,false,1,[1-9],[^;]*,[0-9.]+,[0-9.]+,[0-9.]+,[0-9.]+,,,,(false,|true,[^;]+);")
     message(FATAL_ERROR "CSV row without its ratio, uncertainty and reliability: ${csv}")
   endif()
   foreach(line "# combobench_cpu_model: [^;]" "# combobench_build_type: " "# combobench_commit: [^;]"
@@ -303,7 +304,7 @@ if(MODE STREQUAL "filtered")
     endif()
   endforeach()
   file(READ "${OUT}/summary.md" md)
-  if(NOT md MATCHES "\\| `masks/PairTableMasks/portable` \\|[^\n]*x ± [0-9.]+ \\| [0-9.]+x ± [0-9.]+ \\|[^\n]* \\|\n")
+  if(NOT md MATCHES "\\| `masks/LibraryFill/portable` \\|[^\n]*x ± [0-9.]+ \\| [0-9.]+x ± [0-9.]+ \\|[^\n]* \\|\n")
     message(FATAL_ERROR "Markdown row without its ratio and uncertainty:\n${md}")
   endif()
   expect_lines("the Markdown summary" "${md}" "\n- cpu_model: " "\n- commit: " "\n- repetitions: 2\n"

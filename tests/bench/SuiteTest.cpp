@@ -22,8 +22,9 @@
 #include "combobench/common/HelperThread.h"
 #include "combobench/enumeration/TupleEnumerator.h"
 #include "combobench/enumeration/WordEnumerator.h"
+#include "combobench/strategies/GosperMasks.h"
 #include "combobench/strategies/ListTraits.h"
-#include "combobench/strategies/PairTable.h"
+#include "combobench/strategies/TripleTable.h"
 
 namespace combobench::bench {
 
@@ -76,7 +77,7 @@ TEST(Check, RealOutputsPassAndOneWrongEntryOrCountFails) {
       // Even a legal low byte.
       {"words/EnumAllWords", [] { WordList.back() = 0x100; },
        "1 of 1107568 entries differ from the reference, the first at index 1107567"},
-      {"tuples/PairTableTuples/portable", [] { TupleList().back()[5] = 0; },
+      {"tuples/TripleTableTuples/portable", [] { TupleList().back()[5] = 0; },
        "the first at index 1107567"},
       // A yardstick's output is not compared, but it must keep to its list.
       {"memset/8860544", [] { GuardedWordList.after[0] = std::byte{0}; },
@@ -142,32 +143,32 @@ TEST(RunSuite, AFaultyPassIsReportedAndTheSuiteFails) {
       {"writes nothing", "tuples/EnumAllTuples", nothing, differs},
       {"writes nothing", "words/EnumAllWords", nothing, differs},
       {"writes half", "masks/EnumAllValues", half, differs},
-      {"writes half", "tuples/PairTableTuples/portable", half, differs},
+      {"writes half", "tuples/TripleTableTuples/portable", half, differs},
       {"writes half", "words/EnumAllWords", half, differs},
       {"helper does nothing", "masks/EnumAllValues",
        [&](auto&) {
          helper.Run([] {},
                     [] {
-                      using Masks = ListTraits<TDataList>;
-                      PairTableRange(MaskList(), Masks::Begin, Masks::Half, VectorPath::Portable);
+                      GosperMasks(std::span(MaskList()).first(MaskList().size() / 2),
+                                  VectorPath::Portable);
                     });
        },
        differs},
-      {"helper does nothing", "tuples/PairTableTuples/portable",
+      {"helper does nothing", "tuples/TripleTableTuples/portable",
        [&](auto&) {
          helper.Run([] {},
                     [] {
                       using Tuples = ListTraits<TCombinationList>;
-                      PairTableRange(TupleList(), Tuples::Begin, Tuples::Half,
-                                     VectorPath::Portable);
+                      TripleTableRange(TupleList(), Tuples::Begin, TripleTableHalf,
+                                       VectorPath::Portable);
                     });
        },
        differs},
       {"right only on its first pass", "masks/EnumAllValues", right_first(nothing), stale},
-      {"right only on its first pass", "tuples/PairTableTuples/portable", right_first(nothing),
+      {"right only on its first pass", "tuples/TripleTableTuples/portable", right_first(nothing),
        stale},
       {"right only on its first pass", "words/EnumAllWords", right_first(nothing), stale},
-      {"one entry past the end after its first pass", "tuples/PairTableTuples/portable",
+      {"one entry past the end after its first pass", "tuples/TripleTableTuples/portable",
        right_first(past_the_end),
        "wrong output in the last timed pass: writes past the end of its list, as far as 6 bytes "
        "after it"},
@@ -175,7 +176,7 @@ TEST(RunSuite, AFaultyPassIsReportedAndTheSuiteFails) {
        "wrong output: writes past the end of its list, as far as 8 bytes after it"},
       {"one entry past the end", "tuples/EnumAllTuples", past_the_end,
        "wrong output: writes past the end of its list, as far as 6 bytes after it"},
-      {"one entry before the start", "tuples/PairTableTuples/portable", before_the_start,
+      {"one entry before the start", "tuples/TripleTableTuples/portable", before_the_start,
        "wrong output: writes before the start of its list, as far as 6 bytes before it"},
       {"one entry before the start", "words/EnumAllWords", before_the_start,
        "wrong output: writes before the start of its list, as far as 8 bytes before it"},

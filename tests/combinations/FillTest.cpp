@@ -107,6 +107,39 @@ TEST(Fill, RangesAtRandomStartsAreTheReferenceSlice) {
   }
 }
 
+// The streaming stores (AVX-512 only) at every alignment of the caller's span, from random
+// starts: exactly the reference's slice, and nothing written around it, though they store whole
+// aligned lines in the middle of each run.
+TEST(Fill, StreamingMasksAreTheReferenceSlice) {
+  const Space small(10, 4);
+  if (!Supported(VectorPath::Avx512)) {
+    EXPECT_THROW(detail::MaskWriter(small, VectorPath::Avx512, detail::Stores::Streaming),
+                 std::invalid_argument);
+    GTEST_SKIP() << "no AVX-512";
+  }
+  for (VectorPath path : SupportedPaths()) {
+    if (path != VectorPath::Avx512) {
+      EXPECT_THROW(detail::MaskWriter(small, path, detail::Stores::Streaming),
+                   std::invalid_argument);
+    }
+  }
+  for (const auto& c : Cases) {
+    const Space space(c.n, c.k);
+    auto random = testing::Random(c);
+    for (std::size_t i = 0; i < 16; ++i) {
+      const Rank length = std::min<Rank>(space.Count(), 1 + random() % 3000);
+      const Range range = {random() % (space.Count() - length + 1), length};
+      const std::vector<Mask> masks = testing::ReferenceMasks(c, range.first, range.count);
+      Guarded<Mask> slice(masks.size(), 16 + i % 8);
+      detail::MaskWriter writer(space, VectorPath::Avx512, detail::Stores::Streaming);
+      writer.Seek(range.first);
+      writer.Write(slice.Span());
+      ASSERT_TRUE(slice.Holds(masks))
+          << c.Name() << ", " << range.count << " from rank " << range.first;
+    }
+  }
+}
+
 // Runs `work` on a thread of its own with that thread's stack pointer moved down by `shift`
 // bytes, and rethrows there what it threw.
 void OnAnotherThread(std::size_t shift, const std::function<void()>& work) {

@@ -22,7 +22,6 @@
 #include "combobench/strategies/GosperMasks.h"
 #include "combobench/strategies/ListTraits.h"
 #include "combobench/strategies/MaskCurve.h"
-#include "combobench/strategies/PairTable.h"
 #include "combobench/strategies/StoreLoop.h"
 #include "combobench/strategies/TripleTable.h"
 #include "combobench/strategies/TwoThread.h"
@@ -135,11 +134,8 @@ TEST_F(StrategiesTest, SplitPointsStandWhereTheirPrefixesBegin) {
   EXPECT_EQ(Tuples::Index(Tuples::Begin), 0);
   EXPECT_EQ(Masks::Index(Masks::End), CombinationCount);
   EXPECT_EQ(Tuples::Index(Tuples::End), CombinationCount);
-  // The split points are boundaries inside the lists, where their comments say.
-  EXPECT_EQ(Masks::Index(Masks::Half), 540'800);
-  EXPECT_EQ(Tuples::Index(Tuples::Half), 631'261);
-  EXPECT_EQ(Masks::Index(TripleTableHalf<TDataList>), 555'750);
-  EXPECT_EQ(Tuples::Index(TripleTableHalf<TCombinationList>), 590'044);
+  // The split point is a boundary inside the list, where its comment says.
+  EXPECT_EQ(Tuples::Index(TripleTableHalf), 590'044);
 }
 
 // Each half written alone over a spoiled list: its own entries right, the others untouched.
@@ -168,16 +164,10 @@ void CheckHalves(const List& expected, Split half, Range range) {
 }
 
 TEST_F(StrategiesTest, RangesWriteTheirPartAndNothingElse) {
-  const auto pairs = [](auto& list, Split from, Split to, VectorPath path) {
-    PairTableRange(list, from, to, path);
-  };
-  CheckHalves(*masks, ListTraits<TDataList>::Half, pairs);
-  CheckHalves(*tuples, ListTraits<TCombinationList>::Half, pairs);
   const auto triples = [](auto& list, Split from, Split to, VectorPath path) {
     TripleTableRange(list, from, to, path);
   };
-  CheckHalves(*masks, TripleTableHalf<TDataList>, triples);
-  CheckHalves(*tuples, TripleTableHalf<TCombinationList>, triples);
+  CheckHalves(*tuples, TripleTableHalf, triples);
 }
 
 // The ranges a two-thread strategy hands out, one to each thread: exactly [Begin, split) and
@@ -207,10 +197,8 @@ void CheckTwoRanges(Split split) {
 }
 
 TEST(TwoThreadRanges, EachThreadGetsOneSideOfTheSplitAndNothingMore) {
-  CheckTwoRanges<TDataList>(ListTraits<TDataList>::Half);
-  CheckTwoRanges<TCombinationList>(ListTraits<TCombinationList>::Half);
-  CheckTwoRanges<TDataList>(TripleTableHalf<TDataList>);
-  CheckTwoRanges<TCombinationList>(TripleTableHalf<TCombinationList>);
+  CheckTwoRanges<TDataList>({29, 27});
+  CheckTwoRanges<TCombinationList>(TripleTableHalf);
 }
 
 // Every six-bit mask below bit n in ascending order: the masks of every ascending tuple from an
@@ -245,7 +233,6 @@ TEST(MaskCurve, EveryStrategyWritesTheListOfEverySize) {
     };
     for (VectorPath path : SupportedPaths()) {
       check(std::string("gosper ") + Name(path), [&] { GosperMasks(list, n, path); });
-      check(std::string("pairs ") + Name(path), [&] { PairTableMasks(list, n, path); });
       check(std::string("triples ") + Name(path), [&] { TripleTableMasks(list, n, path); });
     }
     if (Supported(VectorPath::Avx512)) {
@@ -316,7 +303,6 @@ TEST_F(StrategiesTest, EveryStrategyRunsOnAnotherThreadAtEveryStackOffset) {
   };
   for (VectorPath path : SupportedPaths()) {
     check(std::string("gosper ") + Name(path), [&] { GosperMasks(list, n, path); });
-    check(std::string("pairs ") + Name(path), [&] { PairTableMasks(list, n, path); });
     check(std::string("triples ") + Name(path), [&] { TripleTableMasks(list, n, path); });
   }
   if (Supported(VectorPath::Avx512))

@@ -38,9 +38,6 @@ struct ListTraits<TDataList> {
   }
   static constexpr Split Begin = {5, 4};  // index 0
   static constexpr Split End = {33, 0};   // index CombinationCount
-  // Where two threads split the list: the outer boundary where both parts took the same time
-  // (measured with the pair-table strategy on AVX-512 and AVX2), index 540,800 of 1,107,568.
-  static constexpr Split Half = {29, 26};
 };
 
 // The lexicographic tuples; the outer numbers are the first two (a, b).
@@ -57,10 +54,6 @@ struct ListTraits<TCombinationList> {
   }
   static constexpr Split Begin = {1, 2};  // index 0
   static constexpr Split End = {29, 0};   // index CombinationCount
-  // Where two threads split the list: the outer boundary where both parts took the same time,
-  // measured as for masks. Later than the middle (index 631,261 of 1,107,568): the second part
-  // has many more, and shorter, runs of the pair table, each with its set-up.
-  static constexpr Split Half = {4, 21};
 };
 
 }  // namespace combobench

@@ -19,10 +19,10 @@ inline constexpr int CurveMaxBits = 56;
 std::size_t CurveLength(int n);
 
 // Each fills `list`, whose size must be CurveLength(n) (std::invalid_argument otherwise, writing
-// nothing), as the strategy of the same name fills the window's list; each throws
-// std::invalid_argument, writing nothing, where the processor cannot run `path`.
+// nothing); each throws std::invalid_argument, writing nothing, where the processor cannot run
+// `path`. Gosper's rule as GosperMasks writes the window's list; the triple table as the
+// library's mask writer, whose runs at six bits are those of a table of three bits.
 void GosperMasks(std::span<std::uint64_t> list, int n, VectorPath path);
-void PairTableMasks(std::span<std::uint64_t> list, int n, VectorPath path);
 void TripleTableMasks(std::span<std::uint64_t> list, int n, VectorPath path);
 
 // The triple table on AVX-512 with non-temporal stores, which bypass the caches: a variant for

@@ -3,7 +3,6 @@
 #include "combobench/common/HelperThread.h"
 #include "combobench/common/VectorPath.h"
 #include "combobench/strategies/ListTraits.h"
-#include "combobench/strategies/PairTable.h"
 
 namespace combobench {
 
@@ -15,14 +14,6 @@ void TwoThreadRanges(List& list, HelperThread& helper, VectorPath path, Split sp
   using Traits = ListTraits<List>;
   helper.Run([&] { range(list, split, Traits::End, path); },
              [&] { range(list, Traits::Begin, split, path); });
-}
-
-// The pair-table strategy on two threads, split at the list's Half.
-template <class List>
-void TwoThread(List& list, HelperThread& helper, VectorPath path) {
-  TwoThreadRanges(
-      list, helper, path, ListTraits<List>::Half,
-      [](List& l, Split from, Split to, VectorPath p) { PairTableRange(l, from, to, p); });
 }
 
 }  // namespace combobench

@@ -29,10 +29,15 @@ struct MaskRun {
 // tables of the masks of a few bits. The runs are long: where a table cannot hold every mask of
 // a run's low bits, it holds those below a bound, and the higher places of the highest low bit
 // each begin runs of one bit fewer.
+// How a mask writer stores: through the caches, or around them (non-temporal stores, AVX-512
+// only), which pays only for lists larger than the last-level cache.
+enum class Stores { Cached, Streaming };
+
 class MaskWriter {
  public:
-  // At rank 0. Throws std::invalid_argument where the processor cannot run `path`.
-  MaskWriter(const Space& space, VectorPath path);
+  // At rank 0. Throws std::invalid_argument where the processor cannot run `path`, or where
+  // `stores` is Streaming and `path` is not Avx512.
+  MaskWriter(const Space& space, VectorPath path, Stores stores = Stores::Cached);
 
   // Moves to `rank`, below the space's count.
   void Seek(Rank rank);
@@ -43,6 +48,7 @@ class MaskWriter {
  private:
   int n_, k_;
   VectorPath path_;
+  Stores stores_;
   MaskRun run_{};
 };
 
