@@ -12,21 +12,28 @@
 
 namespace combobench::combinations::detail {
 
-// C(n, k) for 0 <= k, n <= 64 at [k][n], by Pascal's rule: sums only, so no intermediate
-// overflows (the largest, C(64, 32), fits in 64 bits). By k first, so that a search along n
-// reads one line after another; 0 where n < k.
+// Zeros before each row of Binomials, which stand for C(n, k) at n < 0: a search may read that
+// far below n = 0.
+inline constexpr int RowPadding = 8;
+
+// C(n, k) for 0 <= k, n <= 64 at [k][n + RowPadding], by Pascal's rule: sums only, so no
+// intermediate overflows (the largest, C(64, 32), fits in 64 bits). By k first, so that a search
+// along n reads one line after another; 0 where n < k.
 inline constexpr auto Binomials = [] {
-  std::array<std::array<std::uint64_t, Space::MaxN + 1>, Space::MaxN + 1> c{};
+  std::array<std::array<std::uint64_t, RowPadding + Space::MaxN + 1>, Space::MaxN + 1> c{};
   for (int n = 0; n <= Space::MaxN; ++n) {
-    c[0][n] = 1;
-    for (int k = 1; k <= n; ++k) c[k][n] = c[k - 1][n - 1] + c[k][n - 1];
+    c[0][RowPadding + n] = 1;
+    for (int k = 1; k <= n; ++k)
+      c[k][RowPadding + n] = c[k - 1][RowPadding + n - 1] + c[k][RowPadding + n - 1];
   }
   return c;
 }();
 
 // C(n, k); 0 where k < 0 or k > n.
 constexpr std::uint64_t Binomial(int n, int k) {
-  return k < 0 || k > n ? 0 : Binomials[static_cast<std::size_t>(k)][static_cast<std::size_t>(n)];
+  return k < 0 || k > n
+             ? 0
+             : Binomials[static_cast<std::size_t>(k)][static_cast<std::size_t>(RowPadding + n)];
 }
 
 // The rank of `mask` among the masks of as many bits in ascending numeric order: the sum of
@@ -38,15 +45,25 @@ inline Rank AscendingRank(Mask mask) {
 }
 
 // The mask of k bits below bit n at `rank` in ascending numeric order: each bit from the top is
-// the highest whose count of masks below it still fits in what is left of the rank.
+// the highest whose count of masks below it still fits in what is left of the rank. Searched
+// eight places at a time, counting without branches the places whose count is too large (they
+// stand together at the top): the search's one branch is then mostly taken the same way, where a
+// search place by place mispredicts once a bit.
 inline Mask AscendingMaskByBits(int n, int k, Rank rank) {
   Mask mask = 0;
   int bit = n;
   for (int j = k; j > 0; --j) {
     if (rank == 0) return mask | ~Mask{0} >> (64 - j);  // the rest are the lowest bits
-    const std::uint64_t* const below = Binomials[static_cast<std::size_t>(j)].data();
-    do --bit;
-    while (below[bit] > rank);
+    if (j == 1) return mask | Mask{1} << rank;          // C(b, 1) = b
+    // below[b] = C(b, j), 0 down to b = -RowPadding; C(j - 1, j) = 0 ends the search.
+    const std::uint64_t* const below = Binomials[static_cast<std::size_t>(j)].data() + RowPadding;
+    for (;;) {
+      int over = 0;
+      for (int i = 1; i <= RowPadding; ++i) over += below[bit - i] > rank;
+      bit -= over + 1;
+      if (over < RowPadding) break;
+      ++bit;  // all eight too large: the next eight below them
+    }
     rank -= below[bit];
     mask |= Mask{1} << bit;
   }

@@ -70,6 +70,24 @@ TEST(Space, UnrankAgreesWithTheReferenceAndRankUndoesIt) {
   }
 }
 
+// Every rank of every space up to 16 numbers, in order beside the odometers: each gap between
+// bits and each place of the unranking's search, near k = n and at k = 1 too.
+TEST(Space, EveryRankOfEverySmallSpaceUnranksInOrder) {
+  for (int n = 1; n <= 16; ++n)
+    for (int k = 1; k <= n; ++k) {
+      const Space space(n, k);
+      std::vector<int> bits = testing::FirstBits(k), numbers = testing::FirstTuple(k);
+      std::vector<Number> tuple(static_cast<std::size_t>(k));
+      for (Rank rank = 0; rank < space.Count(); ++rank) {
+        ASSERT_EQ(space.MaskAt(rank), testing::ToMask(bits)) << k << " of " << n << ", " << rank;
+        space.TupleAt(rank, tuple);
+        ASSERT_EQ(tuple, Bytes(numbers)) << k << " of " << n << ", rank " << rank;
+        testing::NextBits(bits, n);
+        testing::NextTuple(numbers, n);
+      }
+    }
+}
+
 TEST(Space, BothOrdersStartWithOneToKAndEndWithTheTopK) {
   for (const auto& c : Cases) {
     const Space space(c.n, c.k);
