@@ -1,12 +1,13 @@
 #pragma once
 
-// The table of the tuple writer and its writers of one run. Under a fixed prefix of k - 3
-// numbers whose last is c, the records' last three bytes run through the tails (d, e, f) with
-// d > c, which stand together at the end of one table of records (0, .., 0, d, e, f) in
-// lexicographic order; each block of output is that table's bytes OR the prefix bytes at the
-// block's place in a pattern of the prefix repeated. A run's writer gets `size` bytes to write
-// at `out` from `tails`, and `limit`, the end of what the call may write: inside it a store may
-// spill into the next run, which overwrites it; none passes it.
+// The table of the tuple writer and its writers of one run. Under a fixed prefix of k - low
+// numbers whose last is c, the records' last `low` bytes (three, or more where the table stays
+// small) run through the tails (d, e, ..) with d > c, which stand together at the end of one
+// table of records (0, .., 0, d, e, ..) in lexicographic order; each block of output is that
+// table's bytes OR the prefix bytes at the block's place in a pattern of the prefix repeated. A
+// run's writer gets `size` bytes to write at `out` from `tails`, and `limit`, the end of what the
+// call may write: inside it a store may spill into the next run, which overwrites it; none passes
+// it.
 //
 // The pattern's blocks come from registers where they fit (up to seven blocks, for prefixes of up
 // to 16 bytes), shuffled from the prefix at the run's start; else from memory, built a run
@@ -40,6 +41,14 @@ class TupleTails {
 
   TupleTails(int n, int k);
 
+  // The most bytes of a table whose tails are longer than three numbers. Beside the list going
+  // out, a larger one is read from further than the L1 cache; six of 33 keeps three (its table
+  // of four would take 189 KB).
+  static constexpr Rank TailBudget = 32 * 1024;
+
+  // The numbers of the prefix: k less those of the tails.
+  int High() const { return high_; }
+
   // The first byte of the run under a prefix whose last number is `last` (0 without a prefix),
   // and the run's number of records: looked up, so that a run's set-up computes neither.
   const Number* Tails(int last) const { return bytes_.data() + runs_[last].byte; }
@@ -60,6 +69,7 @@ class TupleTails {
     Rank records;
   };
   int n_, k_;
+  int high_;
   int registers_;
   std::vector<Number> bytes_;
   std::array<Run, Space::MaxN + 1> runs_;

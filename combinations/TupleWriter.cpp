@@ -9,14 +9,19 @@
 
 namespace combobench::combinations::detail {
 
-TupleTails::TupleTails(int n, int k) : n_(n), k_(k), registers_(0), runs_{}, shuffle_{} {
-  // The tails of `low` numbers above the least last prefix number, k - 3, in lexicographic
+TupleTails::TupleTails(int n, int k) : n_(n), k_(k), high_(0), registers_(0), runs_{}, shuffle_{} {
+  // Tails of three numbers, or more while the table stays within TailBudget: the longer the
+  // tails, the longer the runs, and the fewer set-ups.
+  int low = std::min(k, 3);
+  while (low < k && Binomial(n - k + low + 1, low + 1) * static_cast<Rank>(k) <= TailBudget) ++low;
+  const int high = k - low;
+  high_ = high;
+  // The tails of `low` numbers above the least last prefix number, `high`, in lexicographic
   // order, as an odometer whose digit i runs up to n - (low - 1 - i).
-  const int low = std::min(k, 3), high = k - low;
   const auto records = static_cast<std::size_t>(Binomial(n - high, low));
   const auto width = static_cast<std::size_t>(k);
   bytes_.assign(records * width + Overread, 0);
-  int tail[3];
+  int tail[Space::MaxN];
   for (int i = 0; i < low; ++i) tail[i] = high + 1 + i;
   for (std::size_t record = 0; record < records; ++record) {
     for (int i = 0; i < low; ++i)
@@ -247,9 +252,10 @@ PathWriter Choose(VectorPath path, int registers) {
 }  // namespace
 
 TupleWriter::TupleWriter(const Space& space, VectorPath path)
-    : n_(space.N()), k_(space.K()), high_(std::max(space.K() - 3, 0)), path_(path) {
+    : n_(space.N()), k_(space.K()), high_(0), path_(path) {
   RequireSupported(path);
   tails_ = TupleTails::For(n_, k_);
+  high_ = tails_->High();
   Seek(0);
 }
 
@@ -267,7 +273,7 @@ void TupleWriter::Seek(Rank rank) {
     Build(Layout{n_, k_, high_, PatternPeriod(k_), tails_.get(), true}, at_, at_.current);
   // The tail's place among the tails above the prefix's last number.
   const int last = high_ > 0 ? tuple[high_ - 1] : 0;
-  Number tail[3];
+  Number tail[Space::MaxN];
   for (int i = 0; i < k_ - high_; ++i) tail[i] = static_cast<Number>(tuple[high_ + i] - last);
   at_.offset = LexRank(n_ - last, k_ - high_, tail);
 }

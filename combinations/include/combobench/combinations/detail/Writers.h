@@ -73,9 +73,9 @@ struct TuplePosition {
 };
 
 // Writes the tuples of one space in lexicographic order from a given rank on. The last min(k, 3)
-// numbers of each record come from a table of records with the prefix bytes zero, in
-// lexicographic order; the first k - 3 numbers stay the same through a run of that table, and
-// are ORed in from a pattern of the prefix repeated.
+// numbers of each record, or more where their table stays small, come from a table of records
+// with the prefix bytes zero, in lexicographic order; the first numbers, the prefix, stay the
+// same through a run of that table, and are ORed in from a pattern of the prefix repeated.
 class TupleWriter {
  public:
   // At rank 0; builds the space's table or shares one built before. Throws
@@ -93,7 +93,7 @@ class TupleWriter {
   bool PatternInMemory() const;
 
   int n_, k_;
-  int high_;  // the numbers of the prefix: k - 3, or 0
+  int high_;  // the numbers of the prefix, TupleTails::High
   VectorPath path_;
   std::shared_ptr<const TupleTails> tails_;
   TuplePosition at_;
