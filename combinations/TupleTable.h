@@ -54,10 +54,12 @@ class TupleTails {
   const Number* Tails(int last) const { return bytes_.data() + runs_[last].byte; }
   Rank Records(int last) const { return runs_[last].records; }
 
-  // The most pattern blocks the vector writers keep in registers.
-  static constexpr int MaxRegisters = 7;
-  // The 64-byte blocks of the pattern where the vector writers keep them in registers: 1, 3,
-  // 5 or 7; 0 where they read the pattern from memory.
+  // The most pattern blocks the vector writers keep in registers: AVX-512 has 32 of 64 bytes,
+  // AVX2 16 of 32, two a block.
+  static constexpr int MaxRegisters = 15;
+  static constexpr int MaxAvx2Registers = 7;
+  // The 64-byte blocks of the pattern where the vector writers keep them in registers (k with
+  // every factor 2 taken out: 1, 3, .., 15); 0 where they read the pattern from memory.
   int Registers() const { return registers_; }
   // For each byte of the pattern's first blocks, the place in the prefix of the number it holds,
   // or 0x80 (a shuffle's zero) for a tail byte: Registers() blocks of 64 bytes.

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <numeric>
 
@@ -40,7 +41,7 @@ TupleTails::TupleTails(int n, int k) : n_(n), k_(k), high_(0), registers_(0), ru
   // A pattern of R 64-byte blocks in registers: R = k / gcd(k, 64), one block without a prefix;
   // shuffled from 16 bytes.
   const int blocks = high == 0 ? 1 : k / std::gcd(k, 64);
-  if (high <= 16 && blocks <= MaxRegisters && blocks % 2 == 1) registers_ = blocks;
+  if (high <= 16 && blocks <= MaxRegisters) registers_ = blocks;
   for (std::size_t byte = 0; byte < shuffle_.size(); ++byte) {
     const auto place = static_cast<int>(byte % width);
     shuffle_[byte] = place < high ? static_cast<Number>(place) : Number{0x80};
@@ -241,7 +242,17 @@ PathWriter Choose(VectorPath path, int registers) {
                                    nullptr,
                                    &WriteAvx512Path<5>,
                                    nullptr,
-                                   &WriteAvx512Path<7>};
+                                   &WriteAvx512Path<7>,
+                                   nullptr,
+                                   &WriteAvx512Path<9>,
+                                   nullptr,
+                                   &WriteAvx512Path<11>,
+                                   nullptr,
+                                   &WriteAvx512Path<13>,
+                                   nullptr,
+                                   &WriteAvx512Path<15>};
+  static_assert(std::size(avx512) == TupleTails::MaxRegisters + 1);
+  static_assert(std::size(avx2) == TupleTails::MaxAvx2Registers + 1);
   if (path == VectorPath::Avx512) return avx512[registers];
   if (path == VectorPath::Avx2) return avx2[registers];
 #endif
@@ -261,7 +272,8 @@ TupleWriter::TupleWriter(const Space& space, VectorPath path)
 
 // The pattern is read from memory on the portable path, and where the registers do not serve.
 bool TupleWriter::PatternInMemory() const {
-  return path_ == VectorPath::Portable || tails_->Registers() == 0;
+  return path_ == VectorPath::Portable || tails_->Registers() == 0 ||
+         (path_ == VectorPath::Avx2 && tails_->Registers() > TupleTails::MaxAvx2Registers);
 }
 
 void TupleWriter::Seek(Rank rank) {

@@ -161,9 +161,10 @@ void OnAnotherThread(std::size_t shift, const std::function<void()>& work) {
 // A thread's stack is aligned to 16 bytes only, so a 32- or 64-byte vector the compiler keeps
 // there with an aligned move faults at some of the four 16-byte offsets modulo 64 (the Windows
 // build has the assembler make such moves unaligned). The writers run at each offset on every
-// path, with their patterns in registers (one, three, five and seven blocks) and in memory.
+// path, with their patterns in registers (one to fifteen blocks) and in memory.
 TEST(Fill, EveryPathRunsOnAnotherThreadAtEveryStackOffset) {
-  const testing::Case cases[] = {{64, 3}, {33, 6}, {52, 5}, {52, 7}, {64, 8}, {10, 9}, {64, 32}};
+  const testing::Case cases[] = {{64, 3},  {33, 6}, {52, 5},  {52, 7},  {64, 8}, {10, 9},
+                                 {64, 32}, {21, 9}, {22, 11}, {26, 13}, {30, 15}};
   for (const auto& c : cases) {
     const Space space(c.n, c.k);
     const Range range = {space.Count() / 3,
