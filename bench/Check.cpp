@@ -67,6 +67,9 @@ std::string Verify(const SuiteEntry& entry, std::int64_t count) {
                                      entry.expected.begin(), entry.expected.end());
   if (at == entry.output.end()) return {};
   const auto entries = static_cast<std::size_t>(entry.combinations);
+  // A result that is not a list of its combinations, such as a visit's digest.
+  if (entries == 0 || entry.output.size() % entries != 0)
+    return "its result differs from the reference's";
   const std::size_t stride = entry.output.size() / entries;
   const auto first = static_cast<std::size_t>(at - entry.output.begin()) / stride;
   std::size_t wrong = 0;

@@ -116,6 +116,28 @@ std::string Context(const std::string& value,
   return {};
 }
 
+// "N:K" pairs separated by commas, each 1 <= K <= N <= 64, none twice.
+std::string Spaces(const std::string& value, std::vector<SpaceSize>& into) {
+  std::vector<SpaceSize> spaces;
+  for (std::size_t start = 0; start <= value.size();) {
+    const std::size_t comma = std::min(value.find(',', start), value.size());
+    const std::string pair = value.substr(start, comma - start);
+    const std::size_t colon = pair.find(':');
+    int n = 0, k = 0;
+    if (colon == std::string::npos || !Whole(pair.substr(0, colon), 1, MaxSpaceN, n).empty() ||
+        !Whole(pair.substr(colon + 1), 1, n, k).empty())
+      return "must be pairs N:K with 1 <= K <= N <= " + std::to_string(MaxSpaceN) +
+             ", separated by commas ('" + pair + "' is not one)";
+    const SpaceSize space{n, k};
+    if (std::find(spaces.begin(), spaces.end(), space) != spaces.end())
+      return "names " + pair + " twice";
+    spaces.push_back(space);
+    start = comma + 1;
+  }
+  into = spaces;
+  return {};
+}
+
 struct Flag {
   std::string_view name;  // after "--"
   bool google;            // Google Benchmark's: also read from BENCHMARK_<NAME>
@@ -127,6 +149,22 @@ struct Flag {
 constexpr Flag Flags[] = {
     {"combobench_curve", false, true,
      [](const std::string& v, Options& o) { return Bool(v, o.curve); }},
+    {"combobench_nk", false, false,
+     [](const std::string& v, Options& o) { return Spaces(v, o.spaces); }},
+    {"combobench_n", false, false,
+     [](const std::string& v, Options& o) {
+       int n = 0;
+       std::string problem = Whole(v, 1, MaxSpaceN, n);
+       if (problem.empty()) o.n = n;
+       return problem;
+     }},
+    {"combobench_k", false, false,
+     [](const std::string& v, Options& o) {
+       int k = 0;
+       std::string problem = Whole(v, 1, MaxSpaceN, k);
+       if (problem.empty()) o.k = k;
+       return problem;
+     }},
     {"combobench_summary_out", false, false,
      [](const std::string& v, Options& o) { return FileName(v, o.summary_out); }},
     {"combobench_summary_format", false, false,
@@ -232,6 +270,34 @@ std::string ReadPaths(const Environment& environment, Options& options) {
          ").";
 }
 
+// --combobench_n and --combobench_k into the first pair of `spaces`; where the library's spaces
+// are asked for, nothing that contradicts them.
+std::string JoinSpaces(Options& options) {
+  if (options.n.has_value() != options.k.has_value())
+    return options.n ? "--combobench_n=" + std::to_string(*options.n) +
+                           " needs --combobench_k=K beside it."
+                     : "--combobench_k=" + std::to_string(*options.k) +
+                           " needs --combobench_n=N beside it.";
+  if (options.n) {
+    const SpaceSize space{*options.n, *options.k};
+    const std::string both =
+        "--combobench_n=" + std::to_string(space.n) + " --combobench_k=" + std::to_string(space.k);
+    if (space.k > space.n)
+      return both + " asks for more numbers than there are: K must be at most N.";
+    if (std::find(options.spaces.begin(), options.spaces.end(), space) != options.spaces.end())
+      return both + " names a pair --combobench_nk names too.";
+    options.spaces.insert(options.spaces.begin(), space);
+  }
+  if (options.spaces.empty()) return {};
+  if (options.curve)
+    return "--combobench_curve and the library's spaces (--combobench_nk, --combobench_n) are "
+           "two different runs: ask for one of them.";
+  if (options.only_path)
+    return "the library chooses its own vector path, so COMBOBENCH_PORTABLE and "
+           "COMBOBENCH_VECTOR_PATH cannot apply to --combobench_nk: unset them.";
+  return {};
+}
+
 std::string Text(bool value) { return value ? "true" : "false"; }
 
 std::string Text(Format format) {
@@ -288,6 +354,7 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
     if (std::string problem = g.flag->read(g.value, options); !problem.empty())
       return g.shown + " " + problem + ".";
   if (std::string problem = ReadPaths(environment, options); !problem.empty()) return problem;
+  if (std::string problem = JoinSpaces(options); !problem.empty()) return problem;
   if (options.counters_tabular && options.format == Format::Console &&
       options.display == Display::Summary)
     return "--benchmark_counters_tabular=true lays out Google Benchmark's table, which the "
@@ -347,6 +414,12 @@ std::string HelpText() {
          "  --combobench_display=summary|table  what the console shows on standard output: the\n"
          "                                     ranked summary (default), or Google Benchmark's\n"
          "                                     table with the summary after it on standard error\n"
+         "  --combobench_nk=N:K,...            in place of the default benchmarks, the library's\n"
+         "                                     fills of masks and tuples (one thread and all),\n"
+         "                                     visits, ranks and unranks of each k of n, checked\n"
+         "                                     and held against memset and the store loops; rows\n"
+         "                                     named as masks6of49/Fill (--combobench_n=N\n"
+         "                                     --combobench_k=K is one more pair)\n"
          "  --combobench_curve=true            in place of the default benchmarks, the cost "
          "curve:\n"
          "                                     the mask strategies, memset and the store loop (on\n"

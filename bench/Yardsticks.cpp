@@ -60,6 +60,7 @@ std::span<const YardstickRow> Yardsticks() { return Table; }
 const YardstickRow& RowOf(Yardstick yardstick) { return Table[Index(yardstick)]; }
 
 bool HeldAgainst(const Entry& entry, Yardstick yardstick) {
+  if (entry.calls) return false;
   if (entry.yardstick) return Index(*entry.yardstick) > Index(yardstick);
   return entry.threads >= RowOf(yardstick).min_threads;
 }

@@ -12,6 +12,7 @@
 #include "combobench/bench/Curve.h"
 #include "combobench/bench/MachineContext.h"
 #include "combobench/bench/Options.h"
+#include "combobench/bench/SpaceEntries.h"
 #include "combobench/bench/Suite.h"
 #include "combobench/platform/Machine.h"
 #include "combobench/platform/Thread.h"
@@ -58,6 +59,10 @@ int main(int argc, char** argv) {
     bench::PrintHelp();
     return 0;
   }
+  // Before any list is allocated: the library's spaces must fit in the memory there is.
+  if (const std::string problem = bench::SpaceMemoryProblem(options.spaces, AvailableMemory());
+      !problem.empty())
+    return bench::Fail(problem);
   try {
     // Where and how it runs, for the result file and the summary alike.
     auto context = bench::MachineContext(ReadMachine());
@@ -72,9 +77,12 @@ int main(int argc, char** argv) {
     const int status = bench::RunSuite(
         options,
         [&options] {
-          return options.curve ? bench::CurveEntries(options.Paths().back(),
-                                                     bench::FilterSelects(options.filter))
-                               : DefaultEntries(options.Paths());
+          if (options.curve)
+            return bench::CurveEntries(options.Paths().back(),
+                                       bench::FilterSelects(options.filter));
+          if (!options.spaces.empty())
+            return bench::SpaceEntries(options.spaces, bench::FilterSelects(options.filter));
+          return DefaultEntries(options.Paths());
         },
         context);
     benchmark::Shutdown();

@@ -108,4 +108,13 @@ std::optional<double> LoadAverage() {
   return load[0];
 }
 
+std::optional<std::uint64_t> AvailableMemory() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string line;
+  while (std::getline(meminfo, line))
+    if (line.starts_with("MemAvailable:"))
+      return std::strtoull(line.c_str() + 13, nullptr, 10) * 1024;  // in kB there
+  return std::nullopt;
+}
+
 }  // namespace combobench

@@ -129,4 +129,11 @@ std::string OperatingSystem() {
 
 std::optional<double> LoadAverage() { return std::nullopt; }
 
+std::optional<std::uint64_t> AvailableMemory() {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  if (GlobalMemoryStatusEx(&status) == 0) return std::nullopt;
+  return status.ullAvailPhys;
+}
+
 }  // namespace combobench

@@ -25,6 +25,9 @@ struct Entry {
   int threads = 1;
   // Combinations a pass reports and writes: what its time per combination is counted over.
   std::int64_t combinations = CombinationCount;
+  // A pass of `combinations` calls (rank, unrank) that writes no list: held against no
+  // yardstick, its time per combination is per call.
+  bool calls = false;
 
   bool Baseline() const { return yardstick.has_value(); }
 };

@@ -22,6 +22,15 @@ enum class Display { Summary, Table };
 // Whether the console table is coloured: where standard output is a terminal, always or never.
 enum class Color { Auto, Always, Never };
 
+inline constexpr int MaxSpaceN = 64;
+
+// k of the numbers 1 to n, 1 <= k <= n <= 64: one space of combinations the library enumerates.
+struct SpaceSize {
+  int n = 0;
+  int k = 0;
+  friend bool operator==(const SpaceSize&, const SpaceSize&) = default;
+};
+
 // Everything a run of the suite is told, read once (ParseOptions) before anything is allocated,
 // opened or run; nothing reads a flag or a setting after that. Each default is here with its
 // reason.
@@ -35,6 +44,12 @@ struct Options {
   // --combobench_curve: the cost curve in place of the default benchmarks. Off, since it needs
   // about 1.4 GB and ten times as long.
   bool curve = false;
+  // --combobench_nk=N:K,N:K,... and --combobench_n=N with --combobench_k=K (one pair, first):
+  // in place of the default benchmarks, the library's fills, visits and ranks for these spaces.
+  // None by default: each pair's lists and references may need gigabytes.
+  std::vector<SpaceSize> spaces;
+  // What --combobench_n and --combobench_k said, joined into `spaces` once every flag is read.
+  std::optional<int> n, k;
   // --combobench_summary_out: where the summary table is also written; by default only to
   // standard error, where the run always prints it.
   std::optional<std::string> summary_out;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,11 @@ std::string OperatingSystem();
 
 // The system's load average over the last minute; none where the system keeps none (Windows).
 std::optional<double> LoadAverage();
+
+// The bytes of memory the system could give this process now without swapping (Linux:
+// MemAvailable of /proc/meminfo; Windows: the available physical memory); none where it says
+// nothing.
+std::optional<std::uint64_t> AvailableMemory();
 
 // What a result file records of the machine: read once by ReadMachine(), or made up by a test.
 struct Machine {

@@ -1,0 +1,402 @@
+#include "combobench/bench/SpaceEntries.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+#include "combobench/bench/Yardsticks.h"
+#include "combobench/combinations/Fill.h"
+#include "combobench/combinations/Visit.h"
+#include "combobench/enumeration/GuardedList.h"
+
+namespace combobench::bench {
+
+using combinations::Mask;
+using combinations::Number;
+using combinations::Rank;
+using combinations::Space;
+
+void Digest::Add(std::span<const std::byte> block) {
+  const auto byte = [&](std::size_t i) {
+    pending_ |= std::uint64_t(block[i]) << (8 * (bytes_ % 8));
+    if (++bytes_ % 8 == 0) {
+      sum_ += pending_ ^ (bytes_ / 8 - 1);
+      pending_ = 0;
+    }
+  };
+  std::size_t i = 0;
+  // The end of a word the block before began.
+  for (; i < block.size() && bytes_ % 8 != 0; ++i) byte(i);
+  // Whole words, each with its place in the stream: a loop the compiler vectorises.
+  const std::size_t words = (block.size() - i) / 8;
+  const std::uint64_t first = bytes_ / 8;
+  std::uint64_t sum = 0;
+  for (std::size_t w = 0; w < words; ++w) {
+    std::uint64_t word;
+    std::memcpy(&word, block.data() + i + 8 * w, 8);
+    sum += word ^ (first + w);
+  }
+  sum_ += sum;
+  bytes_ += 8 * words;
+  for (i += 8 * words; i < block.size(); ++i) byte(i);
+}
+
+std::uint64_t Digest::Sum() const {
+  return bytes_ % 8 == 0 ? sum_ : sum_ + (pending_ ^ (bytes_ / 8));
+}
+
+LibraryCalls Library() {
+  LibraryCalls calls;
+  calls.fill_masks = [](const Space& space, std::span<Mask> out) {
+    combinations::FillMasks(space, space.All(), out);
+  };
+  calls.fill_tuples = [](const Space& space, std::span<Number> out) {
+    combinations::FillTuples(space, space.All(), out);
+  };
+  calls.fill_masks_all = [](LibraryCalls::Filler& filler, const Space& space, std::span<Mask> out) {
+    filler.FillMasks(space, space.All(), out);
+  };
+  calls.fill_tuples_all = [](LibraryCalls::Filler& filler, const Space& space,
+                             std::span<Number> out) { filler.FillTuples(space, space.All(), out); };
+  calls.visit_masks = [](const Space& space, Digest& digest) {
+    return combinations::VisitMasks(space, space.All(), [&digest](std::span<const Mask> block) {
+      digest.Add(std::as_bytes(block));
+    });
+  };
+  calls.visit_tuples = [](const Space& space, Digest& digest) {
+    return combinations::VisitTuples(space, space.All(), [&digest](std::span<const Number> block) {
+      digest.Add(std::as_bytes(block));
+    });
+  };
+  calls.masks_at = [](const Space& space, std::span<const Rank> ranks, std::span<Mask> out) {
+    for (std::size_t i = 0; i < ranks.size(); ++i) out[i] = space.MaskAt(ranks[i]);
+  };
+  calls.tuples_at = [](const Space& space, std::span<const Rank> ranks, std::span<Number> out) {
+    const auto k = static_cast<std::size_t>(space.K());
+    for (std::size_t i = 0; i < ranks.size(); ++i) space.TupleAt(ranks[i], out.subspan(i * k, k));
+  };
+  calls.rank_of_masks = [](const Space& space, std::span<const Mask> masks, std::span<Rank> out) {
+    for (std::size_t i = 0; i < masks.size(); ++i) out[i] = space.RankOfMask(masks[i]);
+  };
+  calls.rank_of_tuples = [](const Space& space, std::span<const Number> tuples,
+                            std::span<Rank> out) {
+    const auto k = static_cast<std::size_t>(space.K());
+    for (std::size_t i = 0; i < out.size(); ++i)
+      out[i] = space.RankOfTuple(tuples.subspan(i * k, k));
+  };
+  return calls;
+}
+
+std::vector<Number> ReferenceTuples(SpaceSize size) {
+  const auto k = static_cast<std::size_t>(size.k);
+  std::vector<Number> tuples;
+  tuples.reserve(static_cast<std::size_t>(Space(size.n, size.k).Count()) * k);
+  std::vector<int> t(k);
+  for (std::size_t i = 0; i < k; ++i) t[i] = int(i) + 1;
+  for (;;) {
+    for (int number : t) tuples.push_back(static_cast<Number>(number));
+    // The last place that can still go up, and every place after it right above it.
+    std::size_t i = k;
+    while (i > 0 && t[i - 1] == size.n - int(k) + int(i)) --i;
+    if (i == 0) return tuples;
+    ++t[i - 1];
+    for (std::size_t j = i; j < k; ++j) t[j] = t[j - 1] + 1;
+  }
+}
+
+std::vector<Mask> ReferenceMasks(SpaceSize size) {
+  const auto k = static_cast<std::size_t>(size.k);
+  std::vector<Mask> masks;
+  masks.reserve(static_cast<std::size_t>(Space(size.n, size.k).Count()));
+  // The bits chosen, lowest first; the lowest that can go up does, those below it start again.
+  std::vector<int> x(k);
+  for (std::size_t i = 0; i < k; ++i) x[i] = int(i);
+  for (;;) {
+    Mask mask = 0;
+    for (int bit : x) mask |= Mask{1} << bit;
+    masks.push_back(mask);
+    std::size_t i = 0;
+    while (i < k && x[i] + 1 == (i + 1 < k ? x[i + 1] : size.n)) ++i;
+    if (i == k) return masks;
+    ++x[i];
+    for (std::size_t j = 0; j < i; ++j) x[j] = int(j);
+  }
+}
+
+std::string SpaceName(SpaceSize space) {
+  return std::to_string(space.k) + "of" + std::to_string(space.n);
+}
+
+namespace {
+
+constexpr std::uint64_t Most = std::numeric_limits<std::uint64_t>::max();
+
+// Both lists of the space and their references.
+std::uint64_t BytesOf(SpaceSize size) {
+  const std::uint64_t count = Space(size.n, size.k).Count();
+  const std::uint64_t each = 2 * (sizeof(Mask) + std::uint64_t(size.k));
+  return count > Most / each ? Most : count * each;
+}
+
+std::string Megabytes(std::uint64_t bytes) {
+  return std::to_string(bytes / 1'000'000 + (bytes % 1'000'000 >= 500'000 ? 1 : 0));
+}
+
+// `bytes` uninitialised bytes on a cache line between guards of ListGuardBytes.
+class GuardedBytes {
+ public:
+  explicit GuardedBytes(std::size_t bytes)
+      : storage_(new std::byte[bytes + 2 * ListGuardBytes + 64]), size_(bytes) {
+    const auto address = reinterpret_cast<std::uintptr_t>(storage_.get());
+    start_ = storage_.get() + (64 - address % 64) % 64 + ListGuardBytes;
+  }
+  std::span<std::byte> List() const { return {start_, size_}; }
+  std::span<std::byte> Before() const { return {start_ - ListGuardBytes, ListGuardBytes}; }
+  std::span<std::byte> After() const { return {start_ + size_, ListGuardBytes}; }
+  template <class T>
+  std::span<T> As() const {
+    return {reinterpret_cast<T*>(start_), size_ / sizeof(T)};
+  }
+
+ private:
+  std::unique_ptr<std::byte[]> storage_;
+  std::size_t size_;
+  std::byte* start_;
+};
+
+// The visits' results: the digest's sum and its bytes.
+using DigestResult = std::array<std::uint64_t, 2>;
+
+// Everything the rows of one space write and are checked against, alive as long as any row.
+struct SpaceLists {
+  explicit SpaceLists(SpaceSize size)
+      : space(size.n, size.k),
+        k(static_cast<std::size_t>(size.k)),
+        count(static_cast<std::size_t>(space.Count())),
+        reference_masks(ReferenceMasks(size)),
+        reference_tuples(ReferenceTuples(size)),
+        masks(count * sizeof(Mask)),
+        tuples(count * k),
+        masks_digest(sizeof(DigestResult)),
+        tuples_digest(sizeof(DigestResult)),
+        masks_at(Samples() * sizeof(Mask)),
+        tuples_at(Samples() * k),
+        rank_of_masks(Samples() * sizeof(Rank)),
+        rank_of_tuples(Samples() * sizeof(Rank)) {
+    masks_digest_expected = DigestOf(std::as_bytes(std::span(reference_masks)));
+    tuples_digest_expected = DigestOf(std::as_bytes(std::span(reference_tuples)));
+    // Evenly over the space, the first rank among them: i * count / samples, without overflow.
+    const std::uint64_t samples = Samples();
+    for (std::uint64_t i = 0; i < samples; ++i) {
+      const Rank rank = i * (count / samples) + i * (count % samples) / samples;
+      ranks.push_back(rank);
+      sampled_masks.push_back(reference_masks[rank]);
+      const auto tuple = std::span(reference_tuples).subspan(rank * k, k);
+      sampled_tuples.insert(sampled_tuples.end(), tuple.begin(), tuple.end());
+    }
+  }
+  std::size_t Samples() const { return std::min<std::size_t>(count, RankSamples); }
+  static DigestResult DigestOf(std::span<const std::byte> list) {
+    Digest digest;
+    digest.Add(list);
+    return {digest.Sum(), digest.Bytes()};
+  }
+
+  Space space;
+  std::size_t k, count;
+  std::vector<Mask> reference_masks;
+  std::vector<Number> reference_tuples;
+  GuardedBytes masks, tuples, masks_digest, tuples_digest;
+  DigestResult masks_digest_expected, tuples_digest_expected;
+  std::vector<Rank> ranks;
+  std::vector<Mask> sampled_masks;
+  std::vector<Number> sampled_tuples;
+  GuardedBytes masks_at, tuples_at, rank_of_masks, rank_of_tuples;
+};
+
+// An entry whose pass writes `out` and must leave `expected` there.
+SuiteEntry Row(std::string name, const GuardedBytes& out, std::span<const std::byte> expected,
+               std::int64_t combinations, std::function<std::int64_t()> pass) {
+  SuiteEntry entry;
+  entry.name = std::move(name);
+  entry.bytes = out.List().size();
+  entry.combinations = combinations;
+  entry.pass = std::move(pass);
+  entry.output = out.List();
+  entry.expected = expected;
+  entry.before = out.Before();
+  entry.after = out.After();
+  return entry;
+}
+
+// The rows of one space, in the order of the name's table in SpaceEntries.h.
+std::vector<SuiteEntry> Rows(SpaceSize size, const std::shared_ptr<SpaceLists>& lists,
+                             const LibraryCalls& library, LibraryCalls::Filler& filler) {
+  SpaceLists& l = *lists;
+  const std::string name = SpaceName(size);
+  const auto all = static_cast<std::int64_t>(l.count);
+  const auto samples = static_cast<std::int64_t>(l.Samples());
+  const auto visit = [](const GuardedBytes& out, const auto& call, const Space& space) {
+    Digest digest;
+    const Rank passed = call(space, digest);
+    const DigestResult result = {digest.Sum(), digest.Bytes()};
+    std::memcpy(out.List().data(), result.data(), sizeof result);
+    return static_cast<std::int64_t>(passed);
+  };
+  std::vector<SuiteEntry> rows = {
+      Row("masks" + name + "/Fill", l.masks, std::as_bytes(std::span(l.reference_masks)), all,
+          [lists, call = library.fill_masks] {
+            call(lists->space, lists->masks.As<Mask>());
+            return std::int64_t(lists->count);
+          }),
+      Row("masks" + name + "/FillAll", l.masks, std::as_bytes(std::span(l.reference_masks)), all,
+          [lists, &filler, call = library.fill_masks_all] {
+            call(filler, lists->space, lists->masks.As<Mask>());
+            return std::int64_t(lists->count);
+          }),
+      Row("masks" + name + "/Visit", l.masks_digest,
+          std::as_bytes(std::span(l.masks_digest_expected)), all,
+          [lists, visit, call = library.visit_masks] {
+            return visit(lists->masks_digest, call, lists->space);
+          }),
+      Row("tuples" + name + "/Fill", l.tuples, std::as_bytes(std::span(l.reference_tuples)), all,
+          [lists, call = library.fill_tuples] {
+            call(lists->space, lists->tuples.As<Number>());
+            return std::int64_t(lists->count);
+          }),
+      Row("tuples" + name + "/FillAll", l.tuples, std::as_bytes(std::span(l.reference_tuples)), all,
+          [lists, &filler, call = library.fill_tuples_all] {
+            call(filler, lists->space, lists->tuples.As<Number>());
+            return std::int64_t(lists->count);
+          }),
+      Row("tuples" + name + "/Visit", l.tuples_digest,
+          std::as_bytes(std::span(l.tuples_digest_expected)), all,
+          [lists, visit, call = library.visit_tuples] {
+            return visit(lists->tuples_digest, call, lists->space);
+          }),
+      Row("ranks" + name + "/MaskAt", l.masks_at, std::as_bytes(std::span(l.sampled_masks)),
+          samples,
+          [lists, call = library.masks_at] {
+            call(lists->space, lists->ranks, lists->masks_at.As<Mask>());
+            return std::int64_t(lists->ranks.size());
+          }),
+      Row("ranks" + name + "/TupleAt", l.tuples_at, std::as_bytes(std::span(l.sampled_tuples)),
+          samples,
+          [lists, call = library.tuples_at] {
+            call(lists->space, lists->ranks, lists->tuples_at.As<Number>());
+            return std::int64_t(lists->ranks.size());
+          }),
+      Row("ranks" + name + "/RankOfMask", l.rank_of_masks, std::as_bytes(std::span(l.ranks)),
+          samples,
+          [lists, call = library.rank_of_masks] {
+            call(lists->space, lists->sampled_masks, lists->rank_of_masks.As<Rank>());
+            return std::int64_t(lists->ranks.size());
+          }),
+      Row("ranks" + name + "/RankOfTuple", l.rank_of_tuples, std::as_bytes(std::span(l.ranks)),
+          samples,
+          [lists, call = library.rank_of_tuples] {
+            call(lists->space, lists->sampled_tuples, lists->rank_of_tuples.As<Rank>());
+            return std::int64_t(lists->ranks.size());
+          }),
+  };
+  for (SuiteEntry& row : rows) {
+    if (row.name.ends_with("/FillAll")) row.threads = filler.Threads();
+    // The visits are held against the writes of the list they pass on.
+    if (row.name.ends_with("/Visit"))
+      row.bytes = row.name.starts_with("masks") ? l.masks.List().size() : l.tuples.List().size();
+    row.calls = row.name.starts_with("ranks");
+  }
+  return rows;
+}
+
+LibraryCalls::Filler& Filler() {
+  // Its threads start here, when the entries are made, before anything is timed.
+  static LibraryCalls::Filler filler;
+  return filler;
+}
+
+}  // namespace
+
+std::uint64_t SpaceBytes(const std::vector<SpaceSize>& spaces) {
+  std::uint64_t total = 0;
+  for (const SpaceSize& space : spaces) {
+    const std::uint64_t bytes = BytesOf(space);
+    total = bytes > Most - total ? Most : total + bytes;
+  }
+  return total;
+}
+
+std::string SpaceMemoryProblem(const std::vector<SpaceSize>& spaces,
+                               std::optional<std::uint64_t> available) {
+  const std::uint64_t needed = SpaceBytes(spaces);
+  if (!available || needed <= *available) return {};
+  std::string names;
+  for (std::size_t i = 0; i < spaces.size(); ++i)
+    names += (i == 0                   ? ""
+              : i + 1 == spaces.size() ? " and "
+                                       : ", ") +
+             std::to_string(spaces[i].k) + " of " + std::to_string(spaces[i].n);
+  const std::string need =
+      needed == Most ? "more bytes than 64 bits count" : Megabytes(needed) + " MB of memory";
+  return "the lists of " + names + " and their references need " + need + ", and " +
+         Megabytes(*available) + " MB is available.";
+}
+
+std::vector<SuiteEntry> SpaceEntries(const std::vector<SpaceSize>& spaces,
+                                     const std::function<bool(const std::string& name)>& selected,
+                                     const LibraryCalls& library, VectorPath path) {
+  std::vector<SuiteEntry> entries;
+  // One yardstick of each kind per size of list, over the first list of that size.
+  std::set<std::size_t> sizes;
+  std::vector<std::shared_ptr<SpaceLists>> kept;
+  std::vector<std::pair<std::size_t, std::size_t>> writers;  // size, index of its Fill row
+  for (const SpaceSize& size : spaces) {
+    const std::uint64_t count = Space(size.n, size.k).Count();
+    const std::string name = SpaceName(size);
+    bool any = false;
+    for (const char* row : {"masks%/Fill", "masks%/FillAll", "masks%/Visit", "tuples%/Fill",
+                            "tuples%/FillAll", "tuples%/Visit", "ranks%/MaskAt", "ranks%/TupleAt",
+                            "ranks%/RankOfMask", "ranks%/RankOfTuple"}) {
+      std::string text = row;
+      text.replace(text.find('%'), 1, name);
+      any = any || selected(text);
+    }
+    for (const YardstickRow& yardstick : Yardsticks())
+      for (std::uint64_t bytes : {count * sizeof(Mask), count * std::uint64_t(size.k)})
+        any = any || selected(std::string(yardstick.name) + "/" + std::to_string(bytes));
+    if (!any) continue;
+    std::shared_ptr<SpaceLists> lists;
+    try {
+      lists = std::make_shared<SpaceLists>(size);
+    } catch (const std::bad_alloc&) {
+      throw std::runtime_error("out of memory for the lists of " + std::to_string(size.k) + " of " +
+                               std::to_string(size.n) + " and their references (" +
+                               Megabytes(BytesOf(size)) + " MB)");
+    }
+    for (SuiteEntry& row : Rows(size, lists, library, Filler())) {
+      if (row.name.ends_with("/Fill")) writers.emplace_back(row.bytes, entries.size());
+      entries.push_back(std::move(row));
+    }
+    kept.push_back(std::move(lists));
+  }
+  std::vector<SuiteEntry> yardsticks;
+  for (const auto& [bytes, index] : writers) {
+    if (!sizes.insert(bytes).second) continue;
+    for (const YardstickRow& yardstick : Yardsticks()) {
+      SuiteEntry entry = YardstickEntry(yardstick.kind, entries[index], path);
+      // The yardsticks keep the lists they write alive too.
+      entry.pass = [kept, pass = entry.pass] { return pass(); };
+      yardsticks.push_back(std::move(entry));
+    }
+  }
+  entries.insert(entries.end(), yardsticks.begin(), yardsticks.end());
+  return entries;
+}
+
+}  // namespace combobench::bench

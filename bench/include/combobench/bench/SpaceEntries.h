@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "combobench/bench/Entry.h"
+#include "combobench/bench/Options.h"
+#include "combobench/combinations/ParallelFill.h"
+#include "combobench/combinations/Space.h"
+#include "combobench/common/VectorPath.h"
+
+namespace combobench::bench {
+
+// Reads every byte of a stream passed in blocks into a sum that changes where a byte or the
+// place of an 8-byte word changes, whatever the blocks' lengths: what a visit's consumer
+// computes, cheap enough not to hide the visit's cost.
+class Digest {
+ public:
+  void Add(std::span<const std::byte> block);
+  // The sum, the last partial word counted as if zero-padded.
+  std::uint64_t Sum() const;
+  std::uint64_t Bytes() const { return bytes_; }
+
+ private:
+  std::uint64_t sum_ = 0, bytes_ = 0, pending_ = 0;
+};
+
+// The library's calls that the spaces' rows time, as a table a test can plant a wrong one in.
+// Each takes the whole space (the visits: a digest of every block).
+struct LibraryCalls {
+  using Mask = combinations::Mask;
+  using Number = combinations::Number;
+  using Rank = combinations::Rank;
+  using Space = combinations::Space;
+  using Filler = combinations::ParallelFiller;
+  std::function<void(const Space&, std::span<Mask>)> fill_masks;
+  std::function<void(const Space&, std::span<Number>)> fill_tuples;
+  std::function<void(Filler&, const Space&, std::span<Mask>)> fill_masks_all;
+  std::function<void(Filler&, const Space&, std::span<Number>)> fill_tuples_all;
+  std::function<Rank(const Space&, Digest&)> visit_masks;
+  std::function<Rank(const Space&, Digest&)> visit_tuples;
+  // One call per rank, per mask or per tuple (k bytes each).
+  std::function<void(const Space&, std::span<const Rank>, std::span<Mask>)> masks_at;
+  std::function<void(const Space&, std::span<const Rank>, std::span<Number>)> tuples_at;
+  std::function<void(const Space&, std::span<const Mask>, std::span<Rank>)> rank_of_masks;
+  std::function<void(const Space&, std::span<const Number>, std::span<Rank>)> rank_of_tuples;
+};
+// The calls as the library makes them, on its own fastest vector path.
+LibraryCalls Library();
+
+// How many ranks the rank and unrank rows call per pass: spread evenly over the space.
+inline constexpr std::uint64_t RankSamples = 4096;
+
+// Bytes the rows of `spaces` allocate: each space's lists of masks and tuples and their
+// references; saturated at the largest 64-bit value.
+std::uint64_t SpaceBytes(const std::vector<SpaceSize>& spaces);
+// Why `spaces` cannot be run with `available` bytes of memory, in one sentence; empty where
+// they fit or the system said nothing.
+std::string SpaceMemoryProblem(const std::vector<SpaceSize>& spaces,
+                               std::optional<std::uint64_t> available);
+
+// The name rows of a space carry after their list: "6of49" for k = 6 of n = 49.
+std::string SpaceName(SpaceSize space);
+
+// For each space of which `selected` takes a row's name, k of n:
+// - "masks<k>of<n>/Fill", "/FillAll" (ParallelFiller on every usable CPU), "/Visit" (a digest of
+//   every byte), the same for "tuples<k>of<n>/", each list checked against a reference built by
+//   plain odometers, not the library, between guards;
+// - each yardstick of the bytes of the mask and of the tuple list, once per size;
+// - "ranks<k>of<n>/MaskAt", "/TupleAt", "/RankOfMask", "/RankOfTuple": RankSamples calls
+//   each, checked against the references, held against no yardstick.
+// Throws std::runtime_error saying how many megabytes a space needed where memory runs out.
+std::vector<SuiteEntry> SpaceEntries(const std::vector<SpaceSize>& spaces,
+                                     const std::function<bool(const std::string& name)>& selected,
+                                     const LibraryCalls& library = Library(),
+                                     VectorPath path = SupportedPaths().back());
+
+// The references, by means independent of the library: every tuple in lexicographic order
+// from an odometer over the numbers, every mask in ascending order from one over the bits.
+std::vector<combinations::Number> ReferenceTuples(SpaceSize space);
+std::vector<combinations::Mask> ReferenceMasks(SpaceSize space);
+
+}  // namespace combobench::bench
