@@ -93,6 +93,44 @@ TEST(ParseOptions, EveryBadValueIsOneSentenceNamingIt) {
       {{"--combobench_display=table", "--combobench_display=summary"},
        {{"BENCHMARK_COUNTERS_TABULAR", "1"}},
        "--benchmark_counters_tabular=true lays out"},
+      // The library's spaces: pairs N:K, 1 <= K <= N <= 64, none twice, not with the curve.
+      {{"--combobench_nk=49:0"},
+       {},
+       "--combobench_nk=49:0 must be pairs N:K with 1 <= K <= N <= 64, separated by commas "
+       "('49:0' is not one)."},
+      {{"--combobench_nk=6:7"}, {}, "--combobench_nk=6:7 must be pairs N:K"},
+      {{"--combobench_nk=65:1"}, {}, "--combobench_nk=65:1 must be pairs N:K"},
+      {{"--combobench_nk=0:0"}, {}, "--combobench_nk=0:0 must be pairs N:K"},
+      {{"--combobench_nk=49"}, {}, "--combobench_nk=49 must be pairs N:K"},
+      {{"--combobench_nk=49:6:1"}, {}, "--combobench_nk=49:6:1 must be pairs N:K"},
+      {{"--combobench_nk=49:6,"}, {}, "--combobench_nk=49:6, must be pairs N:K"},
+      {{"--combobench_nk=49;6"}, {}, "--combobench_nk=49;6 must be pairs N:K"},
+      {{"--combobench_nk=49: 6"}, {}, "--combobench_nk=49: 6 must be pairs N:K"},
+      {{"--combobench_nk=x:6"}, {}, "--combobench_nk=x:6 must be pairs N:K"},
+      {{"--combobench_nk="}, {}, "--combobench_nk= must be pairs N:K"},
+      {{"--combobench_nk"}, {}, "--combobench_nk needs a value (--combobench_nk=...)."},
+      {{"--combobench_nk=52:5,49:6,52:5"}, {}, "--combobench_nk=52:5,49:6,52:5 names 52:5 twice."},
+      {{"--combobench_n=65", "--combobench_k=3"},
+       {},
+       "--combobench_n=65 must be a whole number from 1 to 64."},
+      {{"--combobench_n=49", "--combobench_k=0"}, {}, "--combobench_k=0 must be a whole number"},
+      {{"--combobench_n=49"}, {}, "--combobench_n=49 needs --combobench_k=K beside it."},
+      {{"--combobench_k=6"}, {}, "--combobench_k=6 needs --combobench_n=N beside it."},
+      {{"--combobench_n=5", "--combobench_k=7"},
+       {},
+       "--combobench_n=5 --combobench_k=7 asks for more numbers than there are: K must be at "
+       "most N."},
+      {{"--combobench_nk=49:6", "--combobench_n=49", "--combobench_k=6"},
+       {},
+       "--combobench_n=49 --combobench_k=6 names a pair --combobench_nk names too."},
+      {{"--combobench_nk=49:6", "--combobench_curve"},
+       {},
+       "--combobench_curve and the library's spaces (--combobench_nk, --combobench_n) are two "
+       "different runs: ask for one of them."},
+      {{"--combobench_nk=49:6"},
+       {{"COMBOBENCH_PORTABLE", "1"}},
+       "the library chooses its own vector path, so COMBOBENCH_PORTABLE and "
+       "COMBOBENCH_VECTOR_PATH cannot apply to --combobench_nk: unset them."},
       // Mistyped flags, the suite's and Google Benchmark's, and anything else.
       {{"--combobench_summary_ot=x"},
        {},
@@ -184,6 +222,27 @@ TEST(ParseOptions, TakesEveryFlagTheLastOneCountingAndTheCommandLineOverTheEnvir
   ASSERT_EQ(Problem(tabular), "");
   EXPECT_TRUE(std::get<Options>(tabular).counters_tabular);
   EXPECT_FALSE(std::get<Options>(from_environment).out) << "an empty variable is unset";
+}
+
+TEST(ParseOptions, TheLibrarysSpacesInTheOrderGivenTheSingleOneFirst) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<SpaceSize> spaces;
+  } cases[] = {
+      {{}, {}},
+      {{"--combobench_nk=49:6"}, {{49, 6}}},
+      {{"--combobench_nk=49:6,52:5,52:7"}, {{49, 6}, {52, 5}, {52, 7}}},
+      {{"--combobench_nk=1:1,64:64,64:1,64:32"}, {{1, 1}, {64, 64}, {64, 1}, {64, 32}}},
+      {{"--combobench_n=52", "--combobench_k=5"}, {{52, 5}}},
+      {{"--combobench_k=5", "--combobench_n=52", "--combobench_nk=49:6"}, {{52, 5}, {49, 6}}},
+      {{"--combobench_nk=10:3", "--combobench_nk=49:6"}, {{49, 6}}},
+      {{"--combobench_n=10", "--combobench_n=12", "--combobench_k=12"}, {{12, 12}}},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = Parse(c.args);
+    ASSERT_EQ(Problem(parsed), "") << ::testing::PrintToString(c.args);
+    EXPECT_EQ(std::get<Options>(parsed).spaces, c.spaces) << ::testing::PrintToString(c.args);
+  }
 }
 
 TEST(ParseOptions, HelpWinsOverEverythingElse) {

@@ -1,0 +1,306 @@
+#include "combobench/bench/SpaceEntries.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <functional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "combobench/bench/Check.h"
+#include "combobench/bench/Suite.h"
+
+namespace combobench::bench {
+namespace {
+
+using combinations::Mask;
+using combinations::Number;
+using combinations::Rank;
+using ::testing::ContainsRegex;
+using ::testing::HasSubstr;
+
+const auto Every = [](const std::string&) { return true; };
+
+// C(n, k) from Pascal's triangle, apart from the library's count.
+std::uint64_t Binomial(int n, int k) {
+  std::vector<std::vector<std::uint64_t>> row(65, std::vector<std::uint64_t>(65));
+  for (int i = 0; i <= 64; ++i) {
+    row[i][0] = 1;
+    for (int j = 1; j <= i; ++j) row[i][j] = row[i - 1][j - 1] + (j < i ? row[i - 1][j] : 0);
+  }
+  return row[n][k];
+}
+
+TEST(SpaceReferences, TheTwoOdometersAgreeWithEachOtherAndWithPascal) {
+  for (const SpaceSize space : {SpaceSize{1, 1},
+                                {5, 1},
+                                {5, 2},
+                                {6, 3},
+                                {7, 6},
+                                {7, 7},
+                                {12, 5},
+                                {20, 10},
+                                {64, 1},
+                                {64, 2},
+                                {64, 63},
+                                {64, 64}}) {
+    const auto tuples = ReferenceTuples(space);
+    const auto masks = ReferenceMasks(space);
+    const auto k = static_cast<std::size_t>(space.k);
+    ASSERT_EQ(masks.size(), Binomial(space.n, space.k)) << SpaceName(space);
+    ASSERT_EQ(tuples.size(), masks.size() * k) << SpaceName(space);
+    std::vector<Mask> of_tuples;
+    for (std::size_t at = 0; at < tuples.size(); at += k) {
+      Mask mask = 0;
+      for (std::size_t i = 0; i < k; ++i) {
+        ASSERT_TRUE(tuples[at + i] >= 1 && tuples[at + i] <= space.n) << SpaceName(space);
+        if (i > 0) {
+          ASSERT_LT(tuples[at + i - 1], tuples[at + i]) << SpaceName(space);
+        }
+        mask |= Mask{1} << (tuples[at + i] - 1);
+      }
+      of_tuples.push_back(mask);
+    }
+    for (std::size_t i = 1; i < masks.size(); ++i) {
+      ASSERT_LT(masks[i - 1], masks[i]) << SpaceName(space) << " at " << i;
+      ASSERT_TRUE(std::lexicographical_compare(tuples.begin() + (i - 1) * k, tuples.begin() + i * k,
+                                               tuples.begin() + i * k,
+                                               tuples.begin() + (i + 1) * k))
+          << SpaceName(space) << " at " << i;
+    }
+    std::sort(of_tuples.begin(), of_tuples.end());
+    EXPECT_EQ(of_tuples, masks) << SpaceName(space);
+  }
+}
+
+TEST(Digest, EveryByteAndItsPlaceCountWhateverTheBlocks) {
+  std::vector<std::byte> stream(1000);
+  for (std::size_t i = 0; i < stream.size(); ++i) stream[i] = std::byte(i * 37 % 251);
+  const auto digest = [](std::span<const std::byte> bytes, std::size_t block) {
+    Digest d;
+    for (std::size_t at = 0; at < bytes.size(); at += block)
+      d.Add(bytes.subspan(at, std::min(block, bytes.size() - at)));
+    return std::pair(d.Sum(), d.Bytes());
+  };
+  const auto whole = digest(stream, stream.size());
+  EXPECT_EQ(whole.second, 1000u);
+  for (std::size_t block : {1, 3, 7, 8, 9, 64, 333})
+    EXPECT_EQ(digest(stream, block), whole) << block;
+  auto changed = stream;
+  changed[999] ^= std::byte{1};
+  EXPECT_NE(digest(changed, 7), whole) << "the last byte, in the partial word";
+  changed = stream;
+  std::swap_ranges(changed.begin(), changed.begin() + 8, changed.begin() + 16);
+  EXPECT_NE(digest(changed, 7), whole) << "two words swapped";
+  EXPECT_NE(digest(std::span(stream).first(992), 7), whole) << "a block short";
+}
+
+TEST(SpaceMemoryProblem, SaysWhatTheSpacesNeedAndWhatThereIs) {
+  // 6 of 49: 13,983,816 combinations of 8 + 6 bytes, each list and its reference.
+  EXPECT_EQ(SpaceBytes({{49, 6}}), 13'983'816ull * 28);
+  EXPECT_EQ(SpaceMemoryProblem({{49, 6}}, 400'000'000), "");
+  EXPECT_EQ(SpaceMemoryProblem({{49, 6}}, std::nullopt), "");
+  EXPECT_EQ(SpaceMemoryProblem({{49, 6}, {52, 5}}, 300'000'000),
+            "the lists of 6 of 49 and 5 of 52 and their references need 459 MB of memory, and "
+            "300 MB is available.");
+  EXPECT_EQ(SpaceMemoryProblem({{10, 3}, {64, 32}, {49, 6}}, 1'000'000'000),
+            "the lists of 3 of 10, 32 of 64 and 6 of 49 and their references need more bytes "
+            "than 64 bits count, and 1000 MB is available.");
+}
+
+const SuiteEntry& Named(const std::vector<SuiteEntry>& entries, const std::string& name) {
+  for (const SuiteEntry& entry : entries)
+    if (entry.name == name) return entry;
+  throw std::invalid_argument("no entry " + name);
+}
+
+const char* const RowNames[] = {
+    "masks%/Fill",   "masks%/FillAll", "masks%/Visit",   "tuples%/Fill",      "tuples%/FillAll",
+    "tuples%/Visit", "ranks%/MaskAt",  "ranks%/TupleAt", "ranks%/RankOfMask", "ranks%/RankOfTuple"};
+
+std::string RowName(const char* row, SpaceSize space) {
+  std::string name = row;
+  return name.replace(name.find('%'), 1, SpaceName(space));
+}
+
+TEST(SpaceEntries, EveryRowOfEverySpaceIsRightBetweenItsGuardsAndEachSizeHasItsYardsticks) {
+  // 8 of 9: the tuples as long as the masks, so that their sizes share yardsticks.
+  const std::vector<SpaceSize> spaces = {{1, 1}, {9, 8}, {12, 5}, {64, 2}, {30, 4}};
+  const std::vector<SuiteEntry> entries = SpaceEntries(spaces, Every);
+  std::set<std::string> names;
+  for (const SuiteEntry& entry : entries) {
+    EXPECT_TRUE(names.insert(entry.name).second) << entry.name << " twice";
+    EXPECT_EQ(Check(entry), "") << entry.name;
+    EXPECT_EQ(entry.before.size(), 256u) << entry.name;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(entry.output.data()) % 64, 0u) << entry.name;
+  }
+  for (const SpaceSize space : spaces) {
+    const auto count = static_cast<std::int64_t>(Binomial(space.n, space.k));
+    for (const char* row : RowNames) {
+      const SuiteEntry& entry = Named(entries, RowName(row, space));
+      const bool ranks = entry.name.starts_with("ranks");
+      EXPECT_EQ(entry.combinations, ranks ? std::min<std::int64_t>(count, 4096) : count)
+          << entry.name;
+      EXPECT_EQ(entry.calls, ranks) << entry.name;
+      EXPECT_EQ(HeldAgainst(entry, Yardstick::Memset), !ranks) << entry.name;
+      for (const YardstickRow& yardstick : Yardsticks()) {
+        if (ranks) continue;
+        EXPECT_NO_THROW(
+            Named(entries, std::string(yardstick.name) + "/" + std::to_string(entry.bytes)))
+            << entry.name;
+      }
+    }
+    EXPECT_EQ(Named(entries, "masks" + SpaceName(space) + "/FillAll").threads,
+              combinations::ParallelFiller().Threads());
+  }
+  EXPECT_EQ(entries.size(), spaces.size() * 10 + 3 * 9) << "one yardstick per size and kind";
+}
+
+TEST(SpaceEntries, OnlyTheSpacesTheFilterTakesAreBuilt) {
+  const auto entries = SpaceEntries({{10, 3}, {64, 32}}, [](const std::string& name) {
+    return name.find("3of10/") != std::string::npos;
+  });
+  EXPECT_NO_THROW(Named(entries, "masks3of10/Fill"));
+  for (const SuiteEntry& entry : entries)
+    EXPECT_THAT(entry.name, ::testing::Not(HasSubstr("of64")));
+}
+
+Options Parsed(std::vector<std::string> args) {
+  args.insert(args.begin(), "space_test");
+  auto parsed = ParseOptions(args, [](const char*) -> const char* { return nullptr; });
+  if (const auto* problem = std::get_if<std::string>(&parsed))
+    throw std::invalid_argument(*problem);
+  return std::get<Options>(parsed);
+}
+
+// One wrong number in what the library hands back, planted in each of its calls in turn: the
+// row that made the call is an ERROR and the run fails; the space's other rows are measured.
+TEST(SpaceEntries, AWrongLibraryResultIsAnErrorRowAndTheRunFails) {
+  const auto flip_mask = [](std::span<Mask> masks) { masks[masks.size() / 2] ^= 1; };
+  const auto flip_number = [](std::span<Number> numbers) { numbers.back() ^= 1; };
+  const auto flip_rank = [](std::span<Rank> ranks) { ranks[ranks.size() / 3] += 1; };
+  const struct {
+    const char* row;
+    std::function<void(LibraryCalls&)> plant;
+    const char* error;
+  } cases[] = {
+      {"masks%/Fill",
+       [&](LibraryCalls& l) {
+         l.fill_masks = [&, real = l.fill_masks](auto& space, std::span<Mask> out) {
+           real(space, out);
+           flip_mask(out);
+         };
+       },
+       "wrong output: 1 of 792 entries differ from the reference, the first at index 396"},
+      {"masks%/FillAll",
+       [&](LibraryCalls& l) {
+         l.fill_masks_all = [&, real = l.fill_masks_all](auto& filler, auto& space,
+                                                         std::span<Mask> out) {
+           real(filler, space, out);
+           flip_mask(out);
+         };
+       },
+       "wrong output: 1 of 792 entries differ"},
+      {"masks%/Visit",
+       [](LibraryCalls& l) {
+         l.visit_masks = [real = l.visit_masks](auto& space, Digest& digest) {
+           // One block less: a visit that stops early.
+           Digest all;
+           const Rank passed = real(space, all);
+           std::vector<Mask> masks = ReferenceMasks({12, 5});
+           digest.Add(std::as_bytes(std::span(masks).first(masks.size() - 1)));
+           return passed;
+         };
+       },
+       "wrong output: its result differs from the reference's"},
+      {"tuples%/Fill",
+       [&](LibraryCalls& l) {
+         l.fill_tuples = [&, real = l.fill_tuples](auto& space, std::span<Number> out) {
+           real(space, out);
+           flip_number(out);
+         };
+       },
+       "wrong output: 1 of 792 entries differ from the reference, the first at index 791"},
+      {"tuples%/FillAll",
+       [&](LibraryCalls& l) {
+         l.fill_tuples_all = [&, real = l.fill_tuples_all](auto& filler, auto& space,
+                                                           std::span<Number> out) {
+           real(filler, space, out);
+           flip_number(out);
+         };
+       },
+       "wrong output: 1 of 792 entries differ"},
+      {"tuples%/Visit",
+       [](LibraryCalls& l) {
+         l.visit_tuples = [real = l.visit_tuples](auto& space, Digest& digest) {
+           return real(space, digest) - 1;
+         };
+       },
+       "wrong output: reported 791 combinations, not 792"},
+      {"ranks%/MaskAt",
+       [&](LibraryCalls& l) {
+         l.masks_at = [&, real = l.masks_at](auto& space, auto ranks, std::span<Mask> out) {
+           real(space, ranks, out);
+           flip_mask(out);
+         };
+       },
+       "wrong output: 1 of 792 entries differ"},
+      {"ranks%/TupleAt",
+       [&](LibraryCalls& l) {
+         l.tuples_at = [&, real = l.tuples_at](auto& space, auto ranks, std::span<Number> out) {
+           real(space, ranks, out);
+           flip_number(out);
+         };
+       },
+       "wrong output: 1 of 792 entries differ"},
+      {"ranks%/RankOfMask",
+       [&](LibraryCalls& l) {
+         l.rank_of_masks = [&, real = l.rank_of_masks](auto& space, auto masks,
+                                                       std::span<Rank> out) {
+           real(space, masks, out);
+           flip_rank(out);
+         };
+       },
+       "wrong output: 1 of 792 entries differ"},
+      {"ranks%/RankOfTuple",
+       [&](LibraryCalls& l) {
+         l.rank_of_tuples = [&, real = l.rank_of_tuples](auto& space, auto tuples,
+                                                         std::span<Rank> out) {
+           real(space, tuples, out);
+           flip_rank(out);
+         };
+       },
+       "wrong output: 1 of 792 entries differ"},
+  };
+  const SpaceSize space{12, 5};
+  for (const auto& c : cases) {
+    LibraryCalls library = Library();
+    c.plant(library);
+    const std::string row = RowName(c.row, space);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int status = RunSuite(Parsed({"--benchmark_min_time=0.001", "--benchmark_repetitions=1",
+                                        "--benchmark_filter=5of12/", "--combobench_nk=12:5"}),
+                                [&] { return SpaceEntries({space}, Every, library); });
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1) << row;
+    EXPECT_THAT(output, ContainsRegex(row + " +ERROR: ")) << output;
+    EXPECT_THAT(output, HasSubstr("ERROR: " + std::string(c.error))) << output;
+    EXPECT_THAT(errors, HasSubstr("a benchmark failed")) << row;
+    // Every other row has its figure.
+    for (const char* other : RowNames) {
+      if (RowName(other, space) == row) continue;
+      EXPECT_THAT(output, ContainsRegex("\n +[0-9]+  " + RowName(other, space) + " +[0-9]"))
+          << row << " planted:\n"
+          << output;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace combobench::bench
