@@ -157,6 +157,43 @@ if(MODE STREQUAL "compare")
   return()
 endif()
 
+if(MODE STREQUAL "spaces")
+  # The library's spaces at 5 of 12, the other pair filtered out: every row checked and timed,
+  # the writes held against each yardstick of the same bytes, the ranks against none.
+  execute_process(
+    COMMAND ${PROGRAM} --combobench_nk=12:5,9:8 --benchmark_filter=5of12/
+            --benchmark_min_time=0.001 --benchmark_repetitions=2
+            --combobench_summary_out=${OUT}/summary.json
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
+  if(NOT status EQUAL 0 OR output MATCHES "ERROR" OR output MATCHES "of9/")
+    message(FATAL_ERROR "the spaces' run (${status}):\n${output}\n${errors}")
+  endif()
+  set(ratio " +[0-9.]+x ± [0-9.]+")
+  foreach(row masks5of12/Fill masks5of12/FillAll masks5of12/Visit tuples5of12/Fill
+              tuples5of12/FillAll tuples5of12/Visit)
+    if(NOT output MATCHES "\n +[0-9]+  ${row} +[0-9.]+ +[0-9.]+ +[0-9.]+${ratio}")
+      message(FATAL_ERROR "no summary row ${row} with its ratio:\n${output}")
+    endif()
+  endforeach()
+  foreach(row ranks5of12/MaskAt ranks5of12/TupleAt ranks5of12/RankOfMask ranks5of12/RankOfTuple)
+    if(NOT output MATCHES "\n +[0-9]+  ${row} +[0-9.]+ +[0-9.]+ +[0-9.]+ *\n")
+      message(FATAL_ERROR "no summary row ${row}, or one with a ratio:\n${output}")
+    endif()
+  endforeach()
+  # 792 masks and 792 tuples of five numbers.
+  foreach(row memset/6336 store/6336 store_all/6336 memset/3960 store/3960 store_all/3960)
+    if(NOT output MATCHES "\n +${row} +[0-9]")
+      message(FATAL_ERROR "no yardstick ${row}:\n${output}")
+    endif()
+  endforeach()
+  file(READ "${OUT}/summary.json" summary)
+  string(JSON rows LENGTH "${summary}" rows)
+  if(NOT rows EQUAL 16)
+    message(FATAL_ERROR "the summary file holds ${rows} rows, not 10 and 6 yardsticks")
+  endif()
+  return()
+endif()
+
 if(MODE STREQUAL "curve")
   # The cost curve at its smallest size: checked, timed against both yardsticks of the same
   # bytes, and drawn as a curve from its result file.
@@ -380,7 +417,11 @@ if(MODE STREQUAL "bad-flags")
     "COMBOBENCH_VECTOR_PATH=sse9|names no path this processor runs"
     "COMBOBENCH_PORTABLE=1 COMBOBENCH_VECTOR_PATH=avx512|ask for different paths"
     "COMBOBENCH_PORTABLE=maybe|COMBOBENCH_PORTABLE=maybe is neither true nor false"
-    "BENCHMARK_TIME_UNIT=parsec|BENCHMARK_TIME_UNIT=parsec is not a time unit")
+    "BENCHMARK_TIME_UNIT=parsec|BENCHMARK_TIME_UNIT=parsec is not a time unit"
+    "--combobench_nk=49:0|--combobench_nk=49:0 must be pairs N:K with 1 <= K <= N <= 64"
+    "--combobench_n=49|--combobench_n=49 needs --combobench_k=K beside it"
+    "--combobench_nk=64:32|the lists of 32 of 64 and their references need more bytes than 64 bits count"
+    "--combobench_nk=10:3,40:20|the lists of 3 of 10 and 20 of 40 and their references need 7719406 MB of memory, and [0-9]+ MB is available")
   # Nothing large may be allocated before the flags are checked: the cost curve's lists alone
   # take 1.4 GB. (The sanitizers reserve far more address space than a limit would let them.)
   set(limit "")
@@ -457,7 +498,7 @@ if(MODE STREQUAL "list")
   endforeach()
   # --help names the suite's own flags and setting beside Google Benchmark's.
   execute_process(COMMAND ${PROGRAM} --help RESULT_VARIABLE status OUTPUT_VARIABLE help)
-  foreach(word --combobench_summary_out --combobench_summary_format COMBOBENCH_PORTABLE
+  foreach(word --combobench_summary_out --combobench_summary_format --combobench_nk COMBOBENCH_PORTABLE
                --benchmark_filter)
     if(NOT status EQUAL 0 OR NOT help MATCHES "${word}")
       message(FATAL_ERROR "--help (${status}) does not name ${word}:\n${help}")
