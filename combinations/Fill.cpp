@@ -12,9 +12,7 @@ void FillMasks(const Space& space, Range range, std::span<Mask> out) {
   const VectorPath path = detail::FastestPath();
   detail::MaskWriter writer(space, path);
   writer.Seek(range.first);
-  if (out.size_bytes() >= detail::StreamingFrom())
-    return detail::WriteStreaming(writer, path, out, 1);
-  writer.Write(out);
+  detail::WriteChosen(writer, path, out, 1);
 }
 
 void FillTuples(const Space& space, Range range, std::span<Number> out) {
@@ -23,9 +21,7 @@ void FillTuples(const Space& space, Range range, std::span<Number> out) {
   const VectorPath path = detail::FastestPath();
   detail::TupleWriter writer(space, path);
   writer.Seek(range.first);
-  if (out.size_bytes() >= detail::StreamingFrom())
-    return detail::WriteStreaming(writer, path, out, static_cast<std::size_t>(space.K()));
-  writer.Write(out);
+  detail::WriteChosen(writer, path, out, static_cast<std::size_t>(space.K()));
 }
 
 }  // namespace combobench::combinations

@@ -17,11 +17,12 @@ constexpr Rank MinimumPart = 4096;
 
 // Writes `range` into `out` (`width` elements an entry) with copies of `writer`, in parts that
 // begin at bound(part) for part from 0 to `parts`; with streaming stores where the whole span
-// is larger than a core's cache.
+// is larger than a core's cache and streaming was measured to pay (by a one-thread fill: the
+// parts, written at once, would not time one thread's stores).
 template <class Writer, class Element, class Bound>
 void Run(ThreadTeam& team, int parts, VectorPath path, const Writer& writer, Range range,
          std::span<Element> out, std::size_t width, Bound bound) {
-  const bool stream = out.size_bytes() >= detail::StreamingFrom();
+  const bool stream = detail::Decide(out.size_bytes()) == detail::Decision::Streaming;
   team.Run(parts, [&](int part) {
     // Each part finds its own two bounds, so that any search for them runs in parallel too.
     const Rank from = bound(part), to = bound(part + 1);

@@ -29,6 +29,8 @@ std::size_t DefaultStreamingFrom() {
 
 constexpr std::size_t NoOverride = 0;  // stored as the override plus one
 std::atomic<std::size_t> override_plus_one{NoOverride};
+// What the calibration measured: 0 not yet, 1 streaming pays, 2 it does not.
+std::atomic<int> calibrated{0};
 
 #if COMBOBENCH_HAS_X86_VECTORS
 COMBOBENCH_TARGET_AVX512 void StreamAvx512(const unsigned char* from, unsigned char* to,
@@ -65,6 +67,22 @@ void OverrideStreamingFrom(std::optional<std::size_t> bytes) {
   // - 1.
   override_plus_one.store(bytes ? std::min(*bytes, SIZE_MAX - 1) + 1 : NoOverride,
                           std::memory_order_relaxed);
+}
+
+Decision Decide(std::size_t bytes) {
+  if (bytes < StreamingFrom()) return Decision::Cached;
+  switch (calibrated.load(std::memory_order_relaxed)) {
+    case 1:
+      return Decision::Streaming;
+    case 2:
+      return Decision::Cached;
+    default:
+      return Decision::Calibrate;
+  }
+}
+
+void Calibrated(std::optional<bool> streaming_pays) {
+  calibrated.store(!streaming_pays ? 0 : *streaming_pays ? 1 : 2, std::memory_order_relaxed);
 }
 
 void StreamLines(VectorPath path, const unsigned char* from, unsigned char* to, std::size_t lines) {

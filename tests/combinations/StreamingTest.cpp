@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,18 @@ namespace {
 using testing::Cases;
 using testing::Guarded;
 
-// Spans from this many bytes on stream, for the test's lifetime.
+// Spans from this many bytes on stream (or, where `pays` is nullopt, are measured first), for
+// the test's lifetime.
 class StreamFrom {
  public:
-  explicit StreamFrom(std::size_t bytes) { detail::OverrideStreamingFrom(bytes); }
-  ~StreamFrom() { detail::OverrideStreamingFrom(std::nullopt); }
+  explicit StreamFrom(std::size_t bytes, std::optional<bool> pays = true) {
+    detail::OverrideStreamingFrom(bytes);
+    detail::Calibrated(pays);
+  }
+  ~StreamFrom() {
+    detail::OverrideStreamingFrom(std::nullopt);
+    detail::Calibrated(std::nullopt);
+  }
   StreamFrom(const StreamFrom&) = delete;
   StreamFrom& operator=(const StreamFrom&) = delete;
 };
@@ -119,6 +127,33 @@ TEST(Streaming, FillsStreamingOrNotWriteTheSameList) {
         }
       }
     }
+  }
+}
+
+// Where the fill measures first, it writes its first slices both ways, one after the other, then
+// the rest the way it chose: the same list as the cached fill, and garbage around it.
+TEST(Streaming, AFillThatMeasuresFirstWritesTheCachedList) {
+  const testing::Case c = {49, 6};
+  const Space space(c.n, c.k);
+  const Range range = {space.Count() / 2 + 7, 3'000'001};  // 18 MB of tuples, 24 MB of masks
+  Guarded<Number> cached_tuples(range.count * 6, 64 + 5), tuples(range.count * 6, 64 + 5);
+  Guarded<Mask> cached_masks(range.count, 8 + 3), masks(range.count, 8 + 3);
+  {
+    const StreamFrom never(SIZE_MAX);
+    FillTuples(space, range, cached_tuples.Span());
+    FillMasks(space, range, cached_masks.Span());
+  }
+  for (const bool tuples_first : {true, false}) {
+    const StreamFrom measured(0, std::nullopt);
+    if (tuples_first) FillTuples(space, range, tuples.Span());
+    FillMasks(space, range, masks.Span());
+    if (!tuples_first) FillTuples(space, range, tuples.Span());
+    const auto expected_tuples = cached_tuples.Span();
+    const auto expected_masks = cached_masks.Span();
+    EXPECT_TRUE(tuples.Holds(std::vector<Number>(expected_tuples.begin(), expected_tuples.end())));
+    EXPECT_TRUE(masks.Holds(std::vector<Mask>(expected_masks.begin(), expected_masks.end())));
+    tuples.Spoil();
+    masks.Spoil();
   }
 }
 

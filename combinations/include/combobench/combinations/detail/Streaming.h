@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,9 +21,17 @@ namespace combobench::combinations::detail {
 // From how many bytes a fill streams: a one-core cache's worth, not the last-level total a
 // virtual machine reports (the host's). Read once, or the override.
 std::size_t StreamingFrom();
-// Sets (or, with nullopt, clears) the override of StreamingFrom: 0 streams every span,
-// SIZE_MAX none. For tests and measurements; not while a fill runs.
+// Sets (or, with nullopt, clears) the override of StreamingFrom: with 0 every span is past it,
+// with SIZE_MAX none. For tests and measurements; not while a fill runs.
 void OverrideStreamingFrom(std::optional<std::size_t> bytes);
+
+// How a span of `bytes` is written: cached below StreamingFrom(); past it, streaming where this
+// process measured that streaming pays (Calibrate: not yet measured).
+enum class Decision { Cached, Streaming, Calibrate };
+Decision Decide(std::size_t bytes);
+// Records what a calibration measured, or (nullopt) forgets it: Decide answers by it from then
+// on. Tests set it too.
+void Calibrated(std::optional<bool> streaming_pays);
 
 // Stores `lines` 64-byte lines from `from` (aligned) to `to` (aligned) with non-temporal stores
 // on `path` (the portable path's are 16 bytes wide); StreamFence orders them.
@@ -71,6 +80,36 @@ void WriteStreaming(Writer& writer, VectorPath path, std::span<Element> out, std
     std::memcpy(dest + written, bytes, fill);
   }
   StreamFence();
+}
+
+// Writes `out` through `writer` as Decide chooses; where it asks for a calibration, times the
+// span's first slices both ways, alternately, and writes the rest the faster way. Streaming must
+// be clearly faster: on a machine whose memory is busy it is not (see the internals' notes).
+template <class Writer, class Element>
+void WriteChosen(Writer& writer, VectorPath path, std::span<Element> out, std::size_t width) {
+  const Decision decision = Decide(out.size_bytes());
+  if (decision == Decision::Cached) return writer.Write(out);
+  if (decision == Decision::Streaming) return WriteStreaming(writer, path, out, width);
+  using Clock = std::chrono::steady_clock;
+  constexpr std::size_t SliceBytes = std::size_t{4} << 20, Rounds = 2;
+  const std::size_t slice =
+      std::max<std::size_t>(1, SliceBytes / (width * sizeof(Element))) * width;
+  if (out.size() < 2 * Rounds * slice) return writer.Write(out);
+  Clock::duration cached{}, streaming{};
+  for (std::size_t round = 0; round < Rounds; ++round) {
+    const auto start = Clock::now();
+    writer.Write(out.first(slice));
+    const auto middle = Clock::now();
+    WriteStreaming(writer, path, out.subspan(slice, slice), width);
+    const auto end = Clock::now();
+    cached += middle - start;
+    streaming += end - middle;
+    out = out.subspan(2 * slice);
+  }
+  const bool pays = streaming * 10 < cached * 9;
+  Calibrated(pays);
+  if (pays) return WriteStreaming(writer, path, out, width);
+  writer.Write(out);
 }
 
 }  // namespace combobench::combinations::detail
