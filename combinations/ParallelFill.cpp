@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "Checks.h"
+#include "combobench/combinations/detail/Streaming.h"
 #include "combobench/combinations/detail/Writers.h"
 #include "combobench/common/Processors.h"
 #include "combobench/common/ThreadTeam.h"
@@ -15,18 +16,26 @@ namespace {
 constexpr Rank MinimumPart = 4096;
 
 // Writes `range` into `out` (`width` elements an entry) with copies of `writer`, in parts that
-// begin at bound(part) for part from 0 to `parts`.
+// begin at bound(part) for part from 0 to `parts`; with streaming stores where the whole span
+// is larger than a core's cache and streaming was measured to pay (by a one-thread fill: the
+// parts, written at once, would not time one thread's stores).
 template <class Writer, class Element, class Bound>
-void Run(ThreadTeam& team, int parts, const Writer& writer, Range range, std::span<Element> out,
-         std::size_t width, Bound bound) {
+void Run(ThreadTeam& team, int parts, VectorPath path, const Writer& writer, Range range,
+         std::span<Element> out, std::size_t width, Bound bound) {
+  const bool stream = detail::Decide(out.size_bytes()) == detail::Decision::Streaming;
   team.Run(parts, [&](int part) {
     // Each part finds its own two bounds, so that any search for them runs in parallel too.
     const Rank from = bound(part), to = bound(part + 1);
     if (from == to) return;
     Writer own = writer;
     own.Seek(from);
-    own.Write(out.subspan(static_cast<std::size_t>(from - range.first) * width,
-                          static_cast<std::size_t>(to - from) * width));
+    const auto part_out = out.subspan(static_cast<std::size_t>(from - range.first) * width,
+                                      static_cast<std::size_t>(to - from) * width);
+    if (stream) {
+      detail::WriteStreaming(own, path, part_out, width);
+    } else {
+      own.Write(part_out);
+    }
   });
 }
 
@@ -76,7 +85,7 @@ void ParallelFiller::FillMasks(VectorPath path, const Space& space, Range range,
   const int parts = Parts(*team_, range);
   // Parts of equal counts take equal times. Divided first, so that nothing overflows.
   const auto whole = static_cast<Rank>(parts);
-  Run(*team_, parts, writer, range, out, 1, [&](int part) {
+  Run(*team_, parts, path, writer, range, out, 1, [&](int part) {
     const auto at = static_cast<Rank>(part);
     return range.first + range.count / whole * at + range.count % whole * at / whole;
   });
@@ -100,7 +109,7 @@ void ParallelFiller::FillTuples(VectorPath path, const Space& space, Range range
   // A part begins at the first rank whose cost reaches its share, found to within a thousandth
   // of a part, which is closer than the estimate of a run's cost.
   const Rank close = std::max<Rank>(1, range.count / static_cast<Rank>(parts) / 1024);
-  Run(*team_, parts, writer, range, out, k, [&](int part) {
+  Run(*team_, parts, path, writer, range, out, k, [&](int part) {
     if (part == 0) return range.first;
     if (part == parts) return end;
     const double share = total * part / parts;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "combobench/combinations/Fill.h"
 #include "combobench/combinations/detail/Writers.h"
 #include "combobench/strategies/GosperMasks.h"
 #include "combobench/strategies/ListTraits.h"
@@ -71,6 +72,13 @@ std::span<const CurveStrategy> CurveStrategies() {
       {"TripleTableMasks/avx512/by-size", false, true,
        [](std::span<std::uint64_t> list, int n, VectorPath path, std::size_t cache) {
          TripleTableMasksBySize(list, n, path, cache);
+       }},
+      // The library's public fill, which streams past one core's cache on its own.
+      {"LibraryFillMasks", false, false,
+       [](std::span<std::uint64_t> list, int n, VectorPath, std::size_t) {
+         RequireLength(list, n);
+         const combinations::Space space(n, 6);
+         combinations::FillMasks(space, space.All(), list);
        }},
   };
   return table;

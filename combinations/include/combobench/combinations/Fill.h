@@ -11,6 +11,13 @@ namespace combobench::combinations {
 // writing nothing, std::out_of_range unless the range lies in the space and
 // std::invalid_argument unless out.size() == range.count. Stores nothing outside `out`. O(count
 // + n), at about the speed of a plain loop of stores of the same bytes.
+//
+// A span larger than one core's cache (its L2 times 32, at most the last-level total the system
+// reports: 32 MB beside a 1 MB L2) may be written around the caches: the whole aligned 64-byte
+// lines inside it with non-temporal stores, the partial lines at its ends with ordinary ones,
+// fenced before the call returns. It streams only where the process's first such fill on one
+// thread measured that streaming pays (timing its first 16 MB both ways); then the list is not
+// in the cache afterwards. ParallelFiller chooses by the whole span and that measurement.
 void FillMasks(const Space& space, Range range, std::span<Mask> out);
 
 // Writes the tuples of ranks [range.first, range.first + range.count) of `space` in

@@ -37,7 +37,8 @@ class ParallelFiller {
 
   // What FillMasks writes, with the same checks and errors, the range split by rank into one part
   // per thread (fewer for a short range) that take about equal time. Returns once every part is
-  // written; rethrows on the caller what a thread threw. One call at a time.
+  // written; rethrows on the caller what a thread threw. One call at a time. Streams where the
+  // whole span is larger than one core's cache, as FillMasks does.
   void FillMasks(const Space& space, Range range, std::span<Mask> out);
   // What FillTuples writes, split as FillMasks splits.
   void FillTuples(const Space& space, Range range, std::span<Number> out);

@@ -1,0 +1,175 @@
+#include "combobench/combinations/detail/Streaming.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Guarded.h"
+#include "Reference.h"
+#include "combobench/combinations/Fill.h"
+#include "combobench/combinations/ParallelFill.h"
+#include "combobench/combinations/detail/Writers.h"
+#include "combobench/common/VectorPath.h"
+
+namespace combobench::combinations {
+namespace {
+
+using testing::Cases;
+using testing::Guarded;
+
+// Spans from this many bytes on stream (or, where `pays` is nullopt, are measured first), for
+// the test's lifetime.
+class StreamFrom {
+ public:
+  explicit StreamFrom(std::size_t bytes, std::optional<bool> pays = true) {
+    detail::OverrideStreamingFrom(bytes);
+    detail::Calibrated(pays);
+  }
+  ~StreamFrom() {
+    detail::OverrideStreamingFrom(std::nullopt);
+    detail::Calibrated(std::nullopt);
+  }
+  StreamFrom(const StreamFrom&) = delete;
+  StreamFrom& operator=(const StreamFrom&) = delete;
+};
+
+// Lengths whose bytes end at every place in a line, shorter than a line, within the first line,
+// across it, and across the writer's 4 KB chunks with a carry between them.
+constexpr Rank Lengths[] = {1, 2, 3, 9, 70, 700, 1500};
+
+// The streaming writer on every path, from random starts (inside runs and at their edges), at
+// every start of the span within a line (every byte for tuples, every 8 for masks): exactly the
+// reference's slice, which the cached writers write too, and garbage around it.
+TEST(Streaming, WritersOnEveryPathAtEveryAlignmentAreTheReferenceSlice) {
+  for (const auto& c : Cases) {
+    const Space space(c.n, c.k);
+    const auto k = static_cast<std::size_t>(c.k);
+    auto random = testing::Random(c);
+    for (Rank length : Lengths) {
+      if (length > space.Count()) continue;
+      const Range range = {random() % (space.Count() - length + 1), length};
+      const std::vector<Mask> masks = testing::ReferenceMasks(c, range.first, range.count);
+      const std::vector<Number> tuples = testing::ReferenceTuples(c, range.first, range.count);
+      for (VectorPath path : SupportedPaths()) {
+        for (std::size_t shift = 0; shift < 64; ++shift) {
+          SCOPED_TRACE(c.Name() + " on " + Name(path) + ", " + std::to_string(range.count) +
+                       " from rank " + std::to_string(range.first) + ", shifted by " +
+                       std::to_string(shift));
+          if (shift % 8 == 0) {
+            Guarded<Mask> slice(masks.size(), 8 + shift / 8);
+            detail::MaskWriter writer(space, path);
+            writer.Seek(range.first);
+            detail::WriteStreaming(writer, path, slice.Span(), 1);
+            ASSERT_TRUE(slice.Holds(masks));
+          }
+          Guarded<Number> slice(tuples.size(), 64 + shift);
+          detail::TupleWriter writer(space, path);
+          writer.Seek(range.first);
+          detail::WriteStreaming(writer, path, slice.Span(), k);
+          ASSERT_TRUE(slice.Holds(tuples));
+        }
+      }
+    }
+  }
+}
+
+// A writer that streams a range in several calls goes on where it stopped.
+TEST(Streaming, ConsecutiveCallsContinueTheList) {
+  const testing::Case c = {33, 6};
+  const Space space(c.n, c.k);
+  const std::vector<Number> tuples = testing::ReferenceTuples(c, 1000, 3000);
+  for (VectorPath path : SupportedPaths()) {
+    Guarded<Number> slice(tuples.size(), 64 + 5);
+    detail::TupleWriter writer(space, path);
+    writer.Seek(1000);
+    const auto out = slice.Span();
+    for (std::size_t from = 0, part = 1; from < out.size(); from += part * 6, part = part * 3 + 1)
+      detail::WriteStreaming(writer, path, out.subspan(from, std::min(part * 6, out.size() - from)),
+                             6);
+    EXPECT_TRUE(slice.Holds(tuples)) << Name(path);
+  }
+}
+
+// The library's fills choose streaming by the span's bytes: forced on and off, one thread and
+// several (whose parts meet inside lines), the same lists.
+TEST(Streaming, FillsStreamingOrNotWriteTheSameList) {
+  const testing::Case cases[] = {{33, 6}, {26, 13}, {64, 3}, {21, 9}};
+  for (const auto& c : cases) {
+    const Space space(c.n, c.k);
+    const Range range = {space.Count() / 3 + 11, 20011};
+    const std::vector<Mask> masks = testing::ReferenceMasks(c, range.first, range.count);
+    const std::vector<Number> tuples = testing::ReferenceTuples(c, range.first, range.count);
+    for (std::size_t from : {std::size_t{0}, std::size_t{4096}, SIZE_MAX}) {
+      const StreamFrom forced(from);
+      for (std::size_t shift : {0, 8, 24, 56}) {
+        SCOPED_TRACE(c.Name() + ", streaming from " + std::to_string(from) + " bytes, shifted by " +
+                     std::to_string(shift));
+        Guarded<Mask> mask_slice(masks.size(), 8 + shift / 8);
+        Guarded<Number> tuple_slice(tuples.size(), 64 + shift + 3);
+        FillMasks(space, range, mask_slice.Span());
+        EXPECT_TRUE(mask_slice.Holds(masks));
+        FillTuples(space, range, tuple_slice.Span());
+        EXPECT_TRUE(tuple_slice.Holds(tuples));
+        ParallelFiller filler(3);
+        for (VectorPath path : SupportedPaths()) {
+          SCOPED_TRACE(Name(path));
+          mask_slice.Spoil();
+          detail::OnPath::FillMasks(filler, path, space, range, mask_slice.Span());
+          EXPECT_TRUE(mask_slice.Holds(masks));
+          tuple_slice.Spoil();
+          detail::OnPath::FillTuples(filler, path, space, range, tuple_slice.Span());
+          EXPECT_TRUE(tuple_slice.Holds(tuples));
+        }
+      }
+    }
+  }
+}
+
+// Where the fill measures first, it writes its first slices both ways, one after the other, then
+// the rest the way it chose: the same list as the cached fill, and garbage around it.
+TEST(Streaming, AFillThatMeasuresFirstWritesTheCachedList) {
+  const testing::Case c = {49, 6};
+  const Space space(c.n, c.k);
+  const Range range = {space.Count() / 2 + 7, 3'000'001};  // 18 MB of tuples, 24 MB of masks
+  Guarded<Number> cached_tuples(range.count * 6, 64 + 5), tuples(range.count * 6, 64 + 5);
+  Guarded<Mask> cached_masks(range.count, 8 + 3), masks(range.count, 8 + 3);
+  {
+    const StreamFrom never(SIZE_MAX);
+    FillTuples(space, range, cached_tuples.Span());
+    FillMasks(space, range, cached_masks.Span());
+  }
+  for (const bool tuples_first : {true, false}) {
+    const StreamFrom measured(0, std::nullopt);
+    if (tuples_first) FillTuples(space, range, tuples.Span());
+    FillMasks(space, range, masks.Span());
+    if (!tuples_first) FillTuples(space, range, tuples.Span());
+    const auto expected_tuples = cached_tuples.Span();
+    const auto expected_masks = cached_masks.Span();
+    EXPECT_TRUE(tuples.Holds(std::vector<Number>(expected_tuples.begin(), expected_tuples.end())));
+    EXPECT_TRUE(masks.Holds(std::vector<Mask>(expected_masks.begin(), expected_masks.end())));
+    tuples.Spoil();
+    masks.Spoil();
+  }
+}
+
+TEST(Streaming, TheOverrideWinsAndClears) {
+  const std::size_t chosen = detail::StreamingFrom();
+  EXPECT_GT(chosen, 0u);
+  {
+    const StreamFrom forced(0);
+    EXPECT_EQ(detail::StreamingFrom(), 0u);
+  }
+  {
+    const StreamFrom never(SIZE_MAX);
+    EXPECT_GE(detail::StreamingFrom(), SIZE_MAX - 1);
+  }
+  EXPECT_EQ(detail::StreamingFrom(), chosen);
+}
+
+}  // namespace
+}  // namespace combobench::combinations
