@@ -44,6 +44,13 @@ inline Rank AscendingRank(Mask mask) {
   return rank;
 }
 
+// The same for a mask of k of n bits, from its complement's rank for k > n / 2, whose masks run
+// backwards: at most n / 2 lookups.
+inline Rank AscendingRankOf(int n, int k, Mask mask) {
+  if (2 * k <= n) return AscendingRank(mask);
+  return Binomial(n, k) - 1 - AscendingRank(mask ^ ~Mask{0} >> (64 - n));
+}
+
 // The mask of k bits below bit n at `rank` in ascending numeric order: each bit from the top is
 // the highest whose count of masks below it still fits in what is left of the rank. Searched
 // eight places at a time, counting without branches the places whose count is too large (they
@@ -81,17 +88,25 @@ inline Mask AscendingMask(int n, int k, Rank rank) {
 // Lexicographic order of the k-tuples of 1..n is the ascending order of the masks with bit
 // n - a for each number a, read backwards: the smallest number a is the highest bit.
 
-// The tuple at `rank` in lexicographic order, into `tuple` (k numbers).
-inline void LexTuple(int n, int k, Rank rank, Number* tuple) {
-  Mask mask = AscendingMask(n, k, Binomial(n, k) - 1 - rank);
+// The tuple of k numbers whose mask in that reversed form is `mask`, into `tuple`.
+inline void TupleOfReversedMask(int n, int k, Mask mask, Number* tuple) {
   for (int i = k - 1; i >= 0; --i, mask &= mask - 1)
     tuple[i] = static_cast<Number>(n - std::countr_zero(mask));
 }
 
-// The rank of the ascending tuple of k numbers from 1..n in lexicographic order.
+// The tuple at `rank` in lexicographic order, into `tuple` (k numbers).
+inline void LexTuple(int n, int k, Rank rank, Number* tuple) {
+  TupleOfReversedMask(n, k, AscendingMask(n, k, Binomial(n, k) - 1 - rank), tuple);
+}
+
+// The rank of the ascending tuple of k numbers from 1..n in lexicographic order. Read from the
+// table without Binomial's test for k > n: the table holds 0 there, and the test mispredicts at
+// each tuple whose last numbers stand at the top.
 inline Rank LexRank(int n, int k, const Number* tuple) {
   Rank reversed = 0;
-  for (int i = 0; i < k; ++i) reversed += Binomial(n - tuple[i], k - i);
+  for (int i = 0; i < k; ++i)
+    reversed += Binomials[static_cast<std::size_t>(k - i)]
+                         [static_cast<std::size_t>(RowPadding + n - tuple[i])];
   return Binomial(n, k) - 1 - reversed;
 }
 

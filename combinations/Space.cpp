@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Ranking.h"
+#include "combobench/combinations/detail/Unrank.h"
 
 namespace combobench::combinations {
 namespace {
@@ -47,27 +48,28 @@ Space::Space(int n, int k) : n_(n), k_(k), count_(0) {
 
 Mask Space::MaskAt(Rank rank) const {
   CheckRank(*this, rank);
-  return detail::AscendingMask(n_, k_, rank);
+  return detail::AscendingMaskFast(n_, k_, rank);
 }
 
 Rank Space::RankOfMask(Mask mask) const {
   const bool inside = n_ == 64 || mask >> n_ == 0;
   if (!inside || std::popcount(mask) != k_)
     throw std::invalid_argument("mask " + Hex(mask) + " is not " + Name(*this) + " numbers");
-  return detail::AscendingRank(mask);
+  return detail::AscendingRankOf(n_, k_, mask);
 }
 
 void Space::TupleAt(Rank rank, std::span<Number> tuple) const {
   CheckRank(*this, rank);
   CheckTupleSize(*this, tuple.size());
-  detail::LexTuple(n_, k_, rank, tuple.data());
+  detail::TupleOfReversedMask(n_, k_, detail::AscendingMaskFast(n_, k_, count_ - 1 - rank),
+                              tuple.data());
 }
 
 Rank Space::RankOfTuple(std::span<const Number> tuple) const {
   CheckTupleSize(*this, tuple.size());
-  bool ascending = true;
-  for (std::size_t i = 0; ascending && i < tuple.size(); ++i)
-    ascending = tuple[i] >= (i == 0 ? 1 : tuple[i - 1] + 1) && tuple[i] <= n_;
+  // Counted without a branch a number, which mispredicted at every tuple.
+  bool ascending = tuple[0] >= 1 && tuple[tuple.size() - 1] <= n_;
+  for (std::size_t i = 1; i < tuple.size(); ++i) ascending &= tuple[i - 1] < tuple[i];
   if (!ascending) {
     std::string numbers;
     for (Number number : tuple) numbers += (numbers.empty() ? "" : ", ") + std::to_string(number);

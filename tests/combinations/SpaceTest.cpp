@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Reference.h"
+#include "combobench/combinations/detail/Unrank.h"
+#include "combobench/common/VectorPath.h"
 
 namespace combobench::combinations {
 namespace {
@@ -86,6 +88,33 @@ TEST(Space, EveryRankOfEverySmallSpaceUnranksInOrder) {
         testing::NextTuple(numbers, n);
       }
     }
+}
+
+// Each path the processor runs, not only the one the calls choose: at the edges of the table of
+// cases and where the vector search hands over to the scalar one (eight bits or eight left out),
+// and at every rank of the small spaces.
+TEST(Space, UnrankOnEveryPathAgreesWithTheReference) {
+  std::vector<testing::Case> cases(std::begin(Cases), std::end(Cases));
+  for (int k : {7, 8, 9, 55, 56, 57}) cases.push_back({64, k});
+  cases.push_back({17, 8});
+  cases.push_back({17, 9});
+  for (VectorPath path : SupportedPaths()) {
+    SCOPED_TRACE(Name(path));
+    for (const auto& c : cases) {
+      auto random = testing::Random(c);
+      for (Rank rank : testing::SomeRanks(testing::Count(c.n, c.k), random, 64))
+        ASSERT_EQ(detail::AscendingMaskOn(path, c.n, c.k, rank),
+                  testing::ToMask(testing::BitsAtRank(c.n, c.k, rank)))
+            << c.Name() << ", rank " << rank;
+    }
+    for (int n = 1; n <= 16; ++n)
+      for (int k = 1; k <= n; ++k) {
+        std::vector<int> bits = testing::FirstBits(k);
+        for (Rank rank = 0; rank < testing::Count(n, k); ++rank, testing::NextBits(bits, n))
+          ASSERT_EQ(detail::AscendingMaskOn(path, n, k, rank), testing::ToMask(bits))
+              << k << " of " << n << ", rank " << rank;
+      }
+  }
 }
 
 TEST(Space, BothOrdersStartWithOneToKAndEndWithTheTopK) {

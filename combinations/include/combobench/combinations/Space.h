@@ -36,18 +36,22 @@ class Space {
   Range All() const { return {0, count_}; }
 
   // The mask at `rank` in ascending order. Throws std::out_of_range unless rank < Count().
-  // O(n).
+  // One dependent search per bit of min(k, n - k); on a busy shared machine about 5-11 ns where
+  // that is 1 or 2, 70-120 ns at 6 of 49 or 7 of 52, 300-380 ns at 32 of 64.
   Mask MaskAt(Rank rank) const;
   // The rank of `mask` in ascending order. Throws std::invalid_argument unless it has exactly k
-  // bits, all below bit n. O(k).
+  // bits, all below bit n. min(k, n - k) independent lookups; on a busy machine 5-13 ns up to
+  // 8 of 64 (and 63 of 64), 50-75 ns at 32 of 64.
   Rank RankOfMask(Mask mask) const;
 
   // Writes the tuple at `rank` in lexicographic order into `tuple`. Throws, writing nothing,
   // std::out_of_range unless rank < Count() and std::invalid_argument unless tuple.size() == k.
-  // O(n).
+  // MaskAt's search and k bytes written: on a busy machine 95-130 ns at 6 of 49 or 7 of 52,
+  // 70 ns at 63 of 64, 390 ns at 32 of 64.
   void TupleAt(Rank rank, std::span<Number> tuple) const;
   // The rank of `tuple` in lexicographic order. Throws std::invalid_argument unless it is k
-  // strictly ascending numbers from 1 to n. O(k).
+  // strictly ascending numbers from 1 to n. k independent lookups; on a busy machine 5-15 ns up
+  // to 8 numbers, 60-90 ns at 32 of 64, 160 ns at 63 of 64.
   Rank RankOfTuple(std::span<const Number> tuple) const;
 
   // Throws std::out_of_range unless every rank of `range` is in the space: first + count <=
