@@ -280,7 +280,9 @@ TEST(RunSuite, AnOutputThatCannotBeWrittenIsRefusedBeforeAnythingIsBuilt) {
       {"--combobench_summary_out=" + folder + "missing/s.json",
        "cannot write the summary to " + folder + "missing/s.json: No such file or directory."},
       {"--combobench_summary_out=" + folder, "Is a directory."},
+#ifndef _WIN32
       {"--combobench_summary_out=/dev/full", "No space left on device."},
+#endif
       {"--benchmark_out=" + folder + "missing/r.json",
        "cannot write the results to " + folder + "missing/r.json: No such file"},
   };

@@ -1,0 +1,67 @@
+#include "combobench/bench/ResultFile.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "ResultFileFixture.h"
+
+namespace combobench::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What is not a file on a disk is written as it is: the null device takes the text and stays a
+// device, and a named pipe's server reads it.
+TEST_F(ResultFileTest, TheNullDeviceOrANamedPipeIsWrittenAsItIs) {
+  const std::string name = "\\\\.\\pipe\\combobench-" + std::to_string(std::random_device()());
+  const HANDLE server = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND,
+                                         PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 4096, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  {
+    ResultFile to_null("NUL");
+    EXPECT_EQ(to_null.TemporaryPath(), "");
+    to_null.Commit("into nothing");
+    ResultFile to_pipe(name);
+    EXPECT_EQ(to_pipe.TemporaryPath(), "");
+    to_pipe.Commit("through the pipe");
+  }
+  char text[64] = {};
+  DWORD read = 0;
+  EXPECT_TRUE(ReadFile(server, text, sizeof text, &read, nullptr));
+  EXPECT_EQ(read, 16u);
+  EXPECT_STREQ(text, "through the pipe");
+  CloseHandle(server);
+  EXPECT_TRUE(fs::is_empty(folder));
+  EXPECT_FALSE(fs::exists("NUL.partial-" + std::to_string(GetCurrentProcessId())));
+}
+
+// Ctrl+C and Ctrl+Break in the console end the run: its temporary file goes, and the file it
+// would have replaced stays as it was.
+TEST_F(ResultFileTest, NoTemporaryFileOutlivesCtrlCOrCtrlBreak) {
+  const fs::path path = folder / "r.json";
+  Write(path, "earlier run");
+  for (const DWORD event : {CTRL_C_EVENT, CTRL_BREAK_EVENT}) {
+    EXPECT_EXIT(
+        {
+          // A console of its own, which no other process shares: the event reaches this one.
+          FreeConsole();
+          if (!AllocConsole()) std::_Exit(2);
+          SetConsoleCtrlHandler(nullptr, FALSE);  // Ctrl+C heard, whatever the parent set
+          ResultFile file(path.string());
+          if (!GenerateConsoleCtrlEvent(event, 0)) std::_Exit(3);
+          Sleep(20000);
+          std::_Exit(4);
+        },
+        ::testing::ExitedWithCode(static_cast<int>(STATUS_CONTROL_C_EXIT)), "");
+    EXPECT_EQ(Files(), 1u) << "after event " << event;
+    EXPECT_EQ(Read(path), "earlier run");
+  }
+}
+
+}  // namespace
+}  // namespace combobench::bench
