@@ -531,14 +531,19 @@ endif()
 # JSON, everything else (the summary) on standard error. Under Wine, a few benchmarks of each list,
 # one of them on two threads, with the yardsticks their ratios need.
 set(filter "")
+set(min_time 0.001)
 if(WINDOWS)
+  # Windows counts a thread's CPU time in scheduler ticks (15.6 ms; Wine's, 10 ms): a shorter
+  # repetition has none, and Google Benchmark writes the spread of those zeros as a bare NaN,
+  # which is not JSON.
+  set(min_time 0.05)
   set(filter "--benchmark_filter=^(masks/(EnumAllValues|TwoThreadMasks/portable)|tuples/(EnumAllTuples|PairTableTuples/portable)|words/EnumAllWords)/")
   set(expected masks/EnumAllValues masks/TwoThreadMasks/portable tuples/EnumAllTuples
                tuples/PairTableTuples/portable words/EnumAllWords memset/8860544 memset/6645408
                store/8860544 store/6645408)
 endif()
 execute_process(
-  COMMAND ${PROGRAM} --benchmark_min_time=0.001 --benchmark_repetitions=2 --benchmark_format=json ${filter}
+  COMMAND ${PROGRAM} --benchmark_min_time=${min_time} --benchmark_repetitions=2 --benchmark_format=json ${filter}
           --benchmark_out=${OUT}/short-run.json --benchmark_out_format=json
           --combobench_summary_out=${OUT}/summary.json
   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
@@ -575,7 +580,8 @@ endif()
 file(READ "${OUT}/short-run.json" json)
 string(JSON priority GET "${json}" context combobench_thread_priority)
 string(JSON build_type GET "${json}" context combobench_build_type)
-string(JSON scaling GET "${json}" context cpu_scaling_enabled)
+# Google Benchmark tells CPU scaling only where it can read it (not on Windows).
+string(JSON scaling ERROR_VARIABLE no_scaling GET "${json}" context cpu_scaling_enabled)
 # The scripts read the yardsticks from here.
 string(JSON yardsticks GET "${json}" context combobench_yardsticks)
 if(NOT yardsticks STREQUAL "memset,store,store_all")
