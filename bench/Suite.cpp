@@ -47,10 +47,11 @@ class ContextReporter final : public benchmark::BenchmarkReporter {
   void ReportRuns(const std::vector<Run>&) override {}
 };
 
-// Auto: a terminal that takes colour escapes (a Windows console, once they are turned on).
+// Auto: a terminal that takes colour escapes. A Windows console takes them once they are turned
+// on, which asking does, for Always too.
 bool Colored(const Options& options, std::FILE* stream) {
-  return options.color == Color::Auto ? EnableTerminalEscapes(stream)
-                                      : options.color == Color::Always;
+  if (options.color == Color::Never) return false;
+  return EnableTerminalEscapes(stream) || options.color == Color::Always;
 }
 
 // Where the summary goes, and how it looks, as the display flags say.
