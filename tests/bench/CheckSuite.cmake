@@ -540,7 +540,7 @@ if(WINDOWS)
   set(filter "--benchmark_filter=^(masks/(EnumAllValues|TwoThreadMasks/portable)|tuples/(EnumAllTuples|PairTableTuples/portable)|words/EnumAllWords)/")
   set(expected masks/EnumAllValues masks/TwoThreadMasks/portable tuples/EnumAllTuples
                tuples/PairTableTuples/portable words/EnumAllWords memset/8860544 memset/6645408
-               store/8860544 store/6645408)
+               store/8860544 store/6645408 store_all/8860544 store_all/6645408)
 endif()
 execute_process(
   COMMAND ${PROGRAM} --benchmark_min_time=${min_time} --benchmark_repetitions=2 --benchmark_format=json ${filter}
