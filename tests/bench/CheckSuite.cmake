@@ -533,9 +533,8 @@ endif()
 set(filter "")
 set(min_time 0.001)
 if(WINDOWS)
-  # Windows counts a thread's CPU time in scheduler ticks (15.6 ms; Wine's, 10 ms): a shorter
-  # repetition has none, and Google Benchmark writes the spread of those zeros as a bare NaN,
-  # which is not JSON.
+  # Windows counts a thread's CPU time in scheduler ticks (15.6 ms): a shorter repetition has
+  # none to count.
   set(min_time 0.05)
   set(filter "--benchmark_filter=^(masks/(EnumAllValues|TwoThreadMasks/portable)|tuples/(EnumAllTuples|PairTableTuples/portable)|words/EnumAllWords)/")
   set(expected masks/EnumAllValues masks/TwoThreadMasks/portable tuples/EnumAllTuples
@@ -550,9 +549,20 @@ execute_process(
 if(NOT status EQUAL 0 OR errors MATCHES "ERROR")
   message(FATAL_ERROR "the run failed (${status}):\n${output}\n${errors}")
 endif()
-if(NOT errors MATCHES "(^|\n)\\[[0-9]+/[0-9]+\\] [a-z]+/" OR output MATCHES "\\[[0-9]+/[0-9]+\\]")
+if(NOT errors MATCHES "(^|\n)\\[[0-9]+/[0-9]+\\] [a-z_]+/" OR output MATCHES "\\[[0-9]+/[0-9]+\\]")
   message(FATAL_ERROR "no progress line on standard error, or one on standard output:\n${errors}")
 endif()
+# Under Wine a thread's CPU time often reads zero for a whole repetition, more so on a busy
+# machine, and Google Benchmark writes the spread of such zeros as a bare NaN, which is not JSON:
+# that token, there alone, is let through.
+function(allow_wines_cpu_spread variable)
+  if(WINDOWS)
+    string(REGEX REPLACE "(\"aggregate_name\": \"cv\",[^}]*\"cpu_time\": )NaN" "\\1null" json
+                         "${${variable}}")
+    set(${variable} "${json}" PARENT_SCOPE)
+  endif()
+endfunction()
+allow_wines_cpu_spread(output)
 string(JSON stdout_count ERROR_VARIABLE not_json LENGTH "${output}" benchmarks)
 if(not_json)
   message(FATAL_ERROR "standard output is not JSON (${not_json}):\n${output}")
@@ -578,6 +588,7 @@ if(NOT written STREQUAL "short-run.json;summary.json")
   message(FATAL_ERROR "expected short-run.json and summary.json alone, found: ${written}")
 endif()
 file(READ "${OUT}/short-run.json" json)
+allow_wines_cpu_spread(json)
 string(JSON priority GET "${json}" context combobench_thread_priority)
 string(JSON build_type GET "${json}" context combobench_build_type)
 # Google Benchmark tells CPU scaling only where it can read it (not on Windows).
