@@ -529,16 +529,16 @@ endif()
 
 # One short run as a user would ask for JSON: standard output must be exactly Google Benchmark's
 # JSON, everything else (the summary) on standard error. Under Wine, a few benchmarks of each list,
-# one of them on two threads, with the yardsticks their ratios need.
+# one of them on every CPU, with the yardsticks their ratios need.
 set(filter "")
 set(min_time 0.001)
 if(WINDOWS)
   # Windows counts a thread's CPU time in scheduler ticks (15.6 ms): a shorter repetition has
   # none to count.
   set(min_time 0.05)
-  set(filter "--benchmark_filter=^(masks/(EnumAllValues|TwoThreadMasks/portable)|tuples/(EnumAllTuples|PairTableTuples/portable)|words/EnumAllWords)/")
-  set(expected masks/EnumAllValues masks/TwoThreadMasks/portable tuples/EnumAllTuples
-               tuples/PairTableTuples/portable words/EnumAllWords memset/8860544 memset/6645408
+  set(filter "--benchmark_filter=^(masks/(EnumAllValues|LibraryParallelFill/portable)|tuples/(EnumAllTuples|TripleTableTuples/portable)|words/EnumAllWords)/")
+  set(expected masks/EnumAllValues masks/LibraryParallelFill/portable tuples/EnumAllTuples
+               tuples/TripleTableTuples/portable words/EnumAllWords memset/8860544 memset/6645408
                store/8860544 store/6645408 store_all/8860544 store_all/6645408)
 endif()
 execute_process(
