@@ -21,8 +21,9 @@ set(rules
 set(toolkits
   "<Q[A-Za-z]*>@platform/ui/qt/,tests/app/"
   # The operating systems' own interfaces: only the platform's files for each system (and their
-  # tests) reach them, so that the rest builds for both.
-  "<(unistd|fcntl|signal|pthread|sched|dlfcn|termios|poll|dirent|pwd|grp|spawn|sys/[a-z_]+)\\.h>@common/linux/,platform/linux/,tests/common/linux/,tests/platform/linux/,tests/bench/linux/,tests/enumeration/TupleEnumeratorTest.cpp,tests/platform/windows/TerminalTest.cpp"
+  # tests) reach them, so that the rest builds for both. The library, which may not depend on the
+  # platform, asks Linux for its cache sizes in one file, behind __linux__.
+  "<(unistd|fcntl|signal|pthread|sched|dlfcn|termios|poll|dirent|pwd|grp|spawn|sys/[a-z_]+)\\.h>@common/linux/,platform/linux/,tests/common/linux/,tests/platform/linux/,tests/bench/linux/,tests/enumeration/TupleEnumeratorTest.cpp,tests/platform/windows/TerminalTest.cpp,combinations/Streaming.cpp"
   "<(windows|commctrl|io|process|direct|conio|shellapi|shlobj|win[a-z0-9]+|[a-z]+api)\\.h>@common/windows/,platform/windows/,platform/ui/win32/,tests/common/windows/,tests/platform/windows/,tests/bench/windows/"
   "<benchmark/benchmark\\.h>@bench/,tests/bench/")
 
