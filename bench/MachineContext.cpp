@@ -1,7 +1,5 @@
 #include "combobench/bench/MachineContext.h"
 
-#include <unistd.h>
-
 #include <string>
 
 namespace combobench::bench {
@@ -41,18 +39,24 @@ std::string OrUnknown(const std::string& text) { return text.empty() ? "unknown"
 }  // namespace
 
 std::size_t LastLevelCacheBytes() {
-  for (int level : {_SC_LEVEL3_CACHE_SIZE, _SC_LEVEL2_CACHE_SIZE})
-    if (const long size = sysconf(level); size > 0) return static_cast<std::size_t>(size);
-  return std::size_t{32} << 20;
+  const auto caches = Caches();  // by level: the last is the last level's
+  if (caches.empty()) return std::size_t{32} << 20;
+  return caches.back().bytes;
 }
 
 std::vector<std::pair<std::string, std::string>> MachineContext(const Machine& machine) {
-  return {{"combobench_cpu_model", OrUnknown(machine.cpu_model)},
-          {"combobench_logical_cpus", std::to_string(machine.logical_processors)},
-          {"combobench_usable_cpus", std::to_string(machine.usable_processors)},
-          {"combobench_caches", OrUnknown(CacheText(machine.caches))},
-          {"combobench_kernel", OrUnknown(machine.operating_system)},
-          {"combobench_compiler", Compiler()}};
+  std::vector<std::pair<std::string, std::string>> context = {
+      {"combobench_cpu_model", OrUnknown(machine.cpu_model)},
+      {"combobench_logical_cpus", std::to_string(machine.logical_processors)},
+      {"combobench_usable_cpus", std::to_string(machine.usable_processors)},
+      {"combobench_caches", OrUnknown(CacheText(machine.caches))},
+      {"combobench_kernel", OrUnknown(machine.operating_system)},
+      {"combobench_compiler", Compiler()}};
+  // Said rather than left out, so that a reader does not take the missing figure for an idle
+  // machine; where there is one, the summary gives it from the start and end of the run.
+  if (!machine.keeps_load_average)
+    context.emplace_back("combobench_load_average", "not available: the system keeps none");
+  return context;
 }
 
 }  // namespace combobench::bench

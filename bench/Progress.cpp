@@ -1,8 +1,8 @@
 #include "combobench/bench/Progress.h"
 
-#include <unistd.h>
-
 #include <algorithm>
+
+#include "combobench/platform/Terminal.h"
 
 namespace combobench::bench {
 namespace {
@@ -18,7 +18,7 @@ Progress::Progress(int total, double min_time_seconds, std::FILE* out)
     : total_(std::max(total, 1)),
       min_time_(min_time_seconds),
       out_(out),
-      live_(isatty(fileno(out)) != 0) {
+      live_(EnableTerminalEscapes(out)) {
   current = this;
 }
 

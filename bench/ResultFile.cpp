@@ -1,183 +1,35 @@
 #include "combobench/bench/ResultFile.h"
 
-#include <fcntl.h>
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
-#include <atomic>
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
 namespace combobench::bench {
 namespace {
 
-namespace fs = std::filesystem;
-
-// Every signal whose default action ends the process.
-constexpr std::array StopSignals = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,   SIGTRAP,   SIGABRT,
-                                    SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV,  SIGUSR2,   SIGPIPE,
-                                    SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ,  SIGVTALRM, SIGPROF,
-                                    SIGIO,   SIGPWR,  SIGSYS,  SIGSTKFLT};
-
-// What the signal handler removes: fixed buffers, since a handler may not allocate.
-constexpr int Slots = 4;
-char pending[Slots][PATH_MAX] = {};
-volatile std::sig_atomic_t in_use[Slots] = {};
-int slots_used = 0;
-// The actions the handler replaced, put back when no file is pending.
-struct sigaction replaced[StopSignals.size()] = {};
-bool installed[StopSignals.size()] = {};
-
-extern "C" void RemovePending() {
-  for (int slot = 0; slot < Slots; ++slot)
-    if (in_use[slot]) unlink(pending[slot]);
+std::runtime_error CannotWrite(const std::string& what, const std::string& path,
+                               const std::system_error& error) {
+  return std::runtime_error("cannot write " + what + " to " + path + ": " + error.code().message() +
+                            ".");
 }
 
-extern "C" void RemovePendingAndStop(int signal) {
-  RemovePending();
-  // The action is the default again (SA_RESETHAND): the signal ends the process on return.
-  raise(signal);
-}
-
-int Hold(const std::string& path) {
-  static const bool at_exit = std::atexit(RemovePending) == 0;  // for std::exit, never returning
-  (void)at_exit;
-  int slot = 0;
-  while (slot < Slots && in_use[slot]) ++slot;
-  if (slot == Slots) throw std::logic_error("too many result files pending");
-  std::memcpy(pending[slot], path.c_str(), path.size() + 1);
-  std::atomic_signal_fence(std::memory_order_seq_cst);  // the name before the handler sees it
-  in_use[slot] = 1;
-  if (slots_used++ == 0) {
-    for (std::size_t i = 0; i < StopSignals.size(); ++i) {
-      struct sigaction action = {};
-      action.sa_handler = RemovePendingAndStop;
-      action.sa_flags = SA_RESETHAND;
-      sigfillset(&action.sa_mask);
-      sigaction(StopSignals[i], nullptr, &replaced[i]);
-      // Only the default: an ignored signal (nohup) stays ignored, a handler stays in charge.
-      installed[i] = (replaced[i].sa_flags & SA_SIGINFO) == 0 && replaced[i].sa_handler == SIG_DFL;
-      if (installed[i]) sigaction(StopSignals[i], &action, nullptr);
-    }
-  }
-  return slot;
-}
-
-void Release(int slot) {
-  if (slot < 0) return;
-  in_use[slot] = 0;
-  if (--slots_used == 0)
-    for (std::size_t i = 0; i < StopSignals.size(); ++i)
-      if (installed[i]) sigaction(StopSignals[i], &replaced[i], nullptr);
-}
-
-// Whether `folder` is a process's folder of file descriptors, as /dev/fd is, whose entries name
-// open files rather than paths.
-bool DescriptorFolder(const fs::path& folder) {
-  char real[PATH_MAX];
-  if (realpath(folder.empty() ? "." : folder.c_str(), real) == nullptr) return false;
-  const std::string_view path(real);
-  return path.starts_with("/proc/") && path.ends_with("/fd");
-}
-
-std::runtime_error CannotWrite(const std::string& what, const std::string& path, int error) {
-  return std::runtime_error("cannot write " + what + " to " + path + ": " +
-                            std::generic_category().message(error) + ".");
+// The file, or one sentence saying why it cannot be written.
+OutputFile Open(const std::string& path, const std::string& what) try {
+  return OutputFile(path);
+} catch (const std::system_error& error) {
+  throw CannotWrite(what, path, error);
 }
 
 }  // namespace
 
 ResultFile::ResultFile(std::string path, std::string what)
-    : path_(std::move(path)), what_(std::move(what)) {
-  const auto fail = [this](int error) { return CannotWrite(what_, path_, error); };
-  struct stat status = {};
-  const bool exists = stat(path_.c_str(), &status) == 0;
-  if (!exists && errno != ENOENT) throw fail(errno);
-  if (exists && S_ISDIR(status.st_mode)) throw fail(EISDIR);
-  bool direct = exists && !S_ISREG(status.st_mode);
-
-  // The file the links name: where the temporary file goes, and what it replaces.
-  target_ = path_;
-  for (int links = 0; !direct; ++links) {
-    struct stat link = {};
-    if (lstat(target_.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
-    const fs::path folder = fs::path(target_).parent_path();
-    if (DescriptorFolder(folder)) {
-      direct = true;
-      break;
-    }
-    if (links == 40) throw fail(ELOOP);
-    std::error_code error;
-    const fs::path next = fs::read_symlink(target_, error);
-    if (error) throw fail(error.value());
-    target_ = next.is_absolute() ? next.string() : (folder / next).string();
-  }
-
-  if (direct) {
-    // Appending, so that a descriptor the shell opened for appending is appended to.
-    fd_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) throw fail(errno);
-    // Writing nothing asks the device whether it takes writes: /dev/full says no here.
-    if (write(fd_, "", 0) < 0) {
-      const int error = errno;
-      close(fd_);
-      throw fail(error);
-    }
-    return;
-  }
-  if (exists) {
-    // rename would replace a file this user may not write: ask as the shell's '>' would.
-    const int probe = open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (probe < 0) throw fail(errno);
-    close(probe);
-  }
-  // A file left by a killed run with the same process id is left alone: another name is taken.
-  const std::string stem = target_ + ".partial-" + std::to_string(getpid());
-  for (int attempt = 0; fd_ < 0; ++attempt) {
-    temporary_ = attempt == 0 ? stem : stem + "-" + std::to_string(attempt);
-    if (temporary_.size() >= PATH_MAX) throw fail(ENAMETOOLONG);
-    fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0 && (errno != EEXIST || attempt == 100)) throw fail(errno);
-  }
-  try {
-    slot_ = Hold(temporary_);
-  } catch (...) {
-    close(fd_);
-    unlink(temporary_.c_str());
-    throw;
-  }
-  if (exists) fchmod(fd_, status.st_mode & 07777);  // best effort, as an editor keeps them
-}
-
-ResultFile::~ResultFile() {
-  if (fd_ >= 0) close(fd_);
-  if (slot_ >= 0) unlink(temporary_.c_str());
-  Release(slot_);
-}
+    : path_(std::move(path)), what_(std::move(what)), file_(Open(path_, what_)) {}
 
 void ResultFile::Commit(std::string_view text) {
-  const auto fail = [this](int error) { return CannotWrite(what_, path_, error); };
-  while (!text.empty()) {
-    const ssize_t written = write(fd_, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) throw fail(errno);
-    text.remove_prefix(std::size_t(written));
+  try {
+    file_.Commit(text);
+  } catch (const std::system_error& error) {
+    throw CannotWrite(what_, path_, error);
   }
-  if (!temporary_.empty() && fsync(fd_) != 0) throw fail(errno);
-  const int closed = close(fd_);
-  fd_ = -1;
-  if (closed != 0) throw fail(errno);
-  if (temporary_.empty()) return;
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) throw fail(errno);
-  Release(slot_);
-  slot_ = -1;
 }
 
 }  // namespace combobench::bench

@@ -1,7 +1,6 @@
 #include "combobench/bench/Suite.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +16,8 @@
 #include "combobench/bench/Registration.h"
 #include "combobench/bench/ResultFile.h"
 #include "combobench/bench/SummaryReporter.h"
+#include "combobench/platform/OutputFile.h"
+#include "combobench/platform/Terminal.h"
 
 namespace combobench::bench {
 namespace {
@@ -46,15 +47,18 @@ class ContextReporter final : public benchmark::BenchmarkReporter {
   void ReportRuns(const std::vector<Run>&) override {}
 };
 
-bool Colored(const Options& options, int descriptor) {
-  return options.color == Color::Auto ? isatty(descriptor) != 0 : options.color == Color::Always;
+// Auto: a terminal that takes colour escapes. A Windows console takes them once they are turned
+// on, which asking does, for Always too.
+bool Colored(const Options& options, std::FILE* stream) {
+  if (options.color == Color::Never) return false;
+  return EnableTerminalEscapes(stream) || options.color == Color::Always;
 }
 
 // Where the summary goes, and how it looks, as the display flags say.
 SummaryDisplay ShownAs(const Options& options) {
   const bool on_output = options.format == Format::Console && options.display == Display::Summary;
   const auto unit = options.time_unit;
-  return {on_output, Colored(options, on_output ? STDOUT_FILENO : STDERR_FILENO),
+  return {on_output, Colored(options, on_output ? stdout : stderr),
           unit == benchmark::kNanosecond    ? "ns"
           : unit == benchmark::kMillisecond ? "ms"
           : unit == benchmark::kSecond      ? "s"
@@ -67,14 +71,14 @@ std::unique_ptr<benchmark::BenchmarkReporter> DisplayReporter(const Options& opt
   if (options.format == Format::Console && options.display == Display::Summary)
     return std::make_unique<ContextReporter>();
   using Console = benchmark::ConsoleReporter;
-  int console = Colored(options, STDOUT_FILENO) ? Console::OO_Color : Console::OO_None;
+  int console = Colored(options, stdout) ? Console::OO_Color : Console::OO_None;
   if (options.counters_tabular) console |= Console::OO_Tabular;
   return Reporter(options.format, Console::OutputOptions(console));
 }
 
 // The reporter of --benchmark_out, in its format, into a text that ResultFile commits. Google
 // Benchmark opens --benchmark_out itself whenever it is given a file reporter (replacing what
-// stands there, and only once the lists are built): it is handed /dev/null to open, and this
+// stands there, and only once the lists are built): it is handed the null device to open, and this
 // reporter ignores the stream it sets.
 class TextReporter final : public benchmark::BenchmarkReporter {
  public:
@@ -129,7 +133,8 @@ int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& 
   const std::vector<SuiteEntry> entries = build();
 
   const std::string filter = WithBaselines(options.filter, entries);
-  std::vector<std::string> args = GoogleBenchmarkArguments(options, filter, out ? "/dev/null" : "");
+  std::vector<std::string> args =
+      GoogleBenchmarkArguments(options, filter, out ? NullDevice() : "");
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   int argc = static_cast<int>(argv.size());

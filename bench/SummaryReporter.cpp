@@ -1,7 +1,5 @@
 #include "combobench/bench/SummaryReporter.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -10,18 +8,13 @@
 
 #include "combobench/bench/Progress.h"
 #include "combobench/bench/Statistics.h"
+#include "combobench/platform/Machine.h"
 
 namespace combobench::bench {
 namespace {
 
 double Nanoseconds(double adjusted, benchmark::TimeUnit unit) {
   return adjusted * 1e9 / benchmark::GetTimeUnitMultiplier(unit);
-}
-
-std::optional<double> LoadAverage() {
-  double load[1];
-  if (getloadavg(load, 1) != 1) return std::nullopt;
-  return load[0];
 }
 
 std::string ListOf(const std::string& name) { return name.substr(0, name.find('/')); }

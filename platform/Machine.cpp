@@ -9,7 +9,8 @@ Machine ReadMachine() {
           .logical_processors = LogicalProcessors(),
           .usable_processors = UsableProcessors(),
           .caches = Caches(),
-          .operating_system = OperatingSystem()};
+          .operating_system = OperatingSystem(),
+          .keeps_load_average = LoadAverage().has_value()};
 }
 
 }  // namespace combobench

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing (Google Benchmark for Windows included, built once from Debian's
-# source package), cross-builds combobench.exe and the Windows tests with mingw-w64, and runs them
-# under Wine: the unit tests headless, the real program on a private Xvfb display.
+# source package), cross-builds combobench.exe, combobench-bench.exe and the Windows tests with
+# mingw-w64, and runs them under Wine: the unit tests headless, a filtered run of the suite, the
+# real window on a private Xvfb display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

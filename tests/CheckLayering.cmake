@@ -20,7 +20,11 @@ set(rules
 # Toolkits and system interfaces, and the only folders that may include them.
 set(toolkits
   "<Q[A-Za-z]*>@platform/ui/qt/,tests/app/"
-  "<(windows|commctrl)\\.h>@common/windows/,platform/windows/,platform/ui/win32/,tests/common/windows/,tests/platform/windows/"
+  # The operating systems' own interfaces: only the platform's files for each system (and their
+  # tests) reach them, so that the rest builds for both. The library, which may not depend on the
+  # platform, asks Linux for its cache sizes in one file, behind __linux__.
+  "<(unistd|fcntl|signal|pthread|sched|dlfcn|termios|poll|dirent|pwd|grp|spawn|sys/[a-z_]+)\\.h>@common/linux/,platform/linux/,tests/common/linux/,tests/platform/linux/,tests/bench/linux/,tests/enumeration/TupleEnumeratorTest.cpp,tests/platform/windows/TerminalTest.cpp,combinations/Streaming.cpp"
+  "<(windows|commctrl|io|process|direct|conio|shellapi|shlobj|win[a-z0-9]+|[a-z]+api)\\.h>@common/windows/,platform/windows/,platform/ui/win32/,tests/common/windows/,tests/platform/windows/,tests/bench/windows/"
   "<benchmark/benchmark\\.h>@bench/,tests/bench/")
 
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.cpp" "${SOURCE_DIR}/*.h")
@@ -63,7 +67,8 @@ foreach(source IN LISTS sources)
           endif()
         endforeach()
         if(NOT inside)
-          list(APPEND violations "${source}: ${line} (only in ${folders})")
+          string(REPLACE ";" ", " where "${folders}")
+          list(APPEND violations "${source}: ${line} (only in ${where})")
         endif()
       endif()
     endforeach()

@@ -1,8 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 # Installs BUILD_DIR into a scratch prefix and builds its package with cpack: the programs (and
 # on Linux the desktop entry, the README and the tools) must be in both, the .deb on Linux, the .zip
-# of combobench.exe on Windows. The TOOLS run from the install tree and from the unpacked .deb,
-# and the .deb depends on the Debian packages the scripts would install for them.
+# of combobench.exe and combobench-bench.exe on Windows. The TOOLS run from the install tree and
+# from the unpacked .deb, and the .deb depends on the Debian packages the scripts would install
+# for them.
 set(scratch "${BUILD_DIR}/package-check")
 file(REMOVE_RECURSE "${scratch}")
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${scratch}/prefix

@@ -3,6 +3,8 @@ cmake_minimum_required(VERSION 3.25)
 # runs them, by the unit tests). MODE=run: a tiny run passes verification, exits
 # cleanly, prints the summary and writes JSON that names every benchmark and the suite's context.
 # MODE=bad-flags: each bad flag ends the program with status 1 and one sentence, measuring nothing.
+# WINDOWS: the Windows build, run under EMULATOR (Wine); MODE=run then times a few benchmarks of
+# each list.
 set(expected masks/EnumAllValues tuples/EnumAllTuples words/EnumAllWords memset/8860544
              memset/6645408 masks/GosperMasks tuples/SpillStoreTuples masks/LibraryFill/portable
              tuples/LibraryFill/portable masks/LibraryParallelFill/portable
@@ -11,6 +13,9 @@ set(expected masks/EnumAllValues tuples/EnumAllTuples words/EnumAllWords memset/
              store_all/6645408)
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
+if(EMULATOR)
+  set(PROGRAM ${EMULATOR} ${PROGRAM})
+endif()
 
 if(MODE STREQUAL "script")
   # scripts/bench.sh as the README shows it, from another folder: standard output must be the
@@ -216,6 +221,9 @@ if(MODE STREQUAL "curve")
   if(output MATCHES "masks33/")
     message(FATAL_ERROR "the filter let a larger list run:\n${output}")
   endif()
+  if(WINDOWS)
+    return()  # the chart is drawn by a Linux tool
+  endif()
   execute_process(
     COMMAND bash ${CHART} --from ${OUT}/curve.json --out ${OUT}/curve.png
     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 600)
@@ -334,8 +342,15 @@ if(MODE STREQUAL "filtered")
   if(NOT csv MATCHES "masks/LibraryFill/portable,masks,8860544,false,1,[1-9],[^;]*,[0-9.]+,[0-9.]+,[0-9.]+,[0-9.]+,,,,(false,|true,[^;]+);")
     message(FATAL_ERROR "CSV row without its ratio, uncertainty and reliability: ${csv}")
   endif()
+  # Windows keeps no load average: the context says so, and no figure is made up.
+  set(load "# Load average [0-9.]+ at the start")
+  set(md_load "\nLoad average ")
+  if(WINDOWS)
+    set(load "# combobench_load_average: not available")
+    set(md_load "\n- load_average: not available")
+  endif()
   foreach(line "# combobench_cpu_model: [^;]" "# combobench_build_type: " "# combobench_commit: [^;]"
-               "# repetitions: 2" "# Load average [0-9.]+ at the start")
+               "# repetitions: 2" "${load}")
     if(NOT about MATCHES "${line}")
       message(FATAL_ERROR "the CSV summary does not say ${line}:\n${about}")
     endif()
@@ -345,7 +360,7 @@ if(MODE STREQUAL "filtered")
     message(FATAL_ERROR "Markdown row without its ratio and uncertainty:\n${md}")
   endif()
   expect_lines("the Markdown summary" "${md}" "\n- cpu_model: " "\n- commit: " "\n- repetitions: 2\n"
-               "\nLoad average ")
+               "${md_load}")
   return()
 endif()
 
@@ -358,13 +373,17 @@ if(MODE STREQUAL "display")
             --benchmark_counters_tabular=true --benchmark_color=true
     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
   string(ASCII 27 escape)
+  set(colored "${escape}\\[")
+  if(WINDOWS)
+    set(colored "")  # Google Benchmark colours a Windows console through its API, a pipe not at all
+  endif()
   if(NOT status EQUAL 0 OR NOT output MATCHES "Iterations +bytes_per_pass[^\n]+ns_per_comb"
-     OR NOT output MATCHES "real_time_median[^\n]* ms " OR NOT output MATCHES "${escape}\\[")
+     OR NOT output MATCHES "real_time_median[^\n]* ms " OR NOT output MATCHES "${colored}")
     message(FATAL_ERROR "the display (${status}) ignores a flag:\n${output}\n${errors}")
   endif()
   # Pinned to one CPU, the result file and the summary count one usable CPU, whatever is online.
   find_program(TASKSET taskset)
-  if(TASKSET)
+  if(TASKSET AND NOT WINDOWS)
     execute_process(
       COMMAND ${TASKSET} -c 0 ${PROGRAM} --benchmark_min_time=0.001 --benchmark_repetitions=1
               --benchmark_filter=^memset/6645408 --benchmark_format=json
@@ -425,7 +444,8 @@ if(MODE STREQUAL "bad-flags")
   # Nothing large may be allocated before the flags are checked: the cost curve's lists alone
   # take 1.4 GB. (The sanitizers reserve far more address space than a limit would let them.)
   set(limit "")
-  if(NOT SANITIZED)
+  # (Wine reserves far more, and Windows has no such limit.)
+  if(NOT SANITIZED AND NOT WINDOWS)
     set(limit prlimit --as=1073741824 --)
   endif()
   foreach(case IN LISTS cases)
@@ -471,7 +491,7 @@ if(MODE STREQUAL "bad-flags")
   endif()
 
   # Out of memory says what needed it and how much.
-  if(NOT SANITIZED)
+  if(NOT SANITIZED AND NOT WINDOWS)
     execute_process(COMMAND prlimit --as=419430400 --
                             ${PROGRAM} --combobench_curve=true --benchmark_filter=^masks56/Gosper
                             --benchmark_min_time=0.001 --benchmark_repetitions=1
@@ -508,18 +528,41 @@ if(MODE STREQUAL "list")
 endif()
 
 # One short run as a user would ask for JSON: standard output must be exactly Google Benchmark's
-# JSON, everything else (the summary) on standard error.
+# JSON, everything else (the summary) on standard error. Under Wine, a few benchmarks of each list,
+# one of them on every CPU, with the yardsticks their ratios need.
+set(filter "")
+set(min_time 0.001)
+if(WINDOWS)
+  # Windows counts a thread's CPU time in scheduler ticks (15.6 ms): a shorter repetition has
+  # none to count.
+  set(min_time 0.05)
+  set(filter "--benchmark_filter=^(masks/(EnumAllValues|LibraryParallelFill/portable)|tuples/(EnumAllTuples|TripleTableTuples/portable)|words/EnumAllWords)/")
+  set(expected masks/EnumAllValues masks/LibraryParallelFill/portable tuples/EnumAllTuples
+               tuples/TripleTableTuples/portable words/EnumAllWords memset/8860544 memset/6645408
+               store/8860544 store/6645408 store_all/8860544 store_all/6645408)
+endif()
 execute_process(
-  COMMAND ${PROGRAM} --benchmark_min_time=0.001 --benchmark_repetitions=2 --benchmark_format=json
+  COMMAND ${PROGRAM} --benchmark_min_time=${min_time} --benchmark_repetitions=2 --benchmark_format=json ${filter}
           --benchmark_out=${OUT}/short-run.json --benchmark_out_format=json
           --combobench_summary_out=${OUT}/summary.json
   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
 if(NOT status EQUAL 0 OR errors MATCHES "ERROR")
   message(FATAL_ERROR "the run failed (${status}):\n${output}\n${errors}")
 endif()
-if(NOT errors MATCHES "(^|\n)\\[[0-9]+/[0-9]+\\] [a-z]+/" OR output MATCHES "\\[[0-9]+/[0-9]+\\]")
+if(NOT errors MATCHES "(^|\n)\\[[0-9]+/[0-9]+\\] [a-z_]+/" OR output MATCHES "\\[[0-9]+/[0-9]+\\]")
   message(FATAL_ERROR "no progress line on standard error, or one on standard output:\n${errors}")
 endif()
+# Under Wine a thread's CPU time often reads zero for a whole repetition, more so on a busy
+# machine, and Google Benchmark writes the spread of such zeros as a bare NaN, which is not JSON:
+# that token, there alone, is let through.
+function(allow_wines_cpu_spread variable)
+  if(WINDOWS)
+    string(REGEX REPLACE "(\"aggregate_name\": \"cv\",[^}]*\"cpu_time\": )NaN" "\\1null" json
+                         "${${variable}}")
+    set(${variable} "${json}" PARENT_SCOPE)
+  endif()
+endfunction()
+allow_wines_cpu_spread(output)
 string(JSON stdout_count ERROR_VARIABLE not_json LENGTH "${output}" benchmarks)
 if(not_json)
   message(FATAL_ERROR "standard output is not JSON (${not_json}):\n${output}")
@@ -545,9 +588,11 @@ if(NOT written STREQUAL "short-run.json;summary.json")
   message(FATAL_ERROR "expected short-run.json and summary.json alone, found: ${written}")
 endif()
 file(READ "${OUT}/short-run.json" json)
+allow_wines_cpu_spread(json)
 string(JSON priority GET "${json}" context combobench_thread_priority)
 string(JSON build_type GET "${json}" context combobench_build_type)
-string(JSON scaling GET "${json}" context cpu_scaling_enabled)
+# Google Benchmark tells CPU scaling only where it can read it (not on Windows).
+string(JSON scaling ERROR_VARIABLE no_scaling GET "${json}" context cpu_scaling_enabled)
 # The scripts read the yardsticks from here.
 string(JSON yardsticks GET "${json}" context combobench_yardsticks)
 if(NOT yardsticks STREQUAL "memset,store,store_all")

@@ -1,48 +1,23 @@
 #include "combobench/bench/ResultFile.h"
 
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
+#include "ResultFileFixture.h"
+
 namespace combobench::bench {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
-
-class ResultFileTest : public ::testing::Test {
- protected:
-  ResultFileTest() {
-    folder = fs::temp_directory_path() / ("combobench-result-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
-  ~ResultFileTest() override { fs::remove_all(folder); }
-
-  static void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
-  static std::string Read(const fs::path& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  std::size_t Files() const {
-    return std::size_t(std::distance(fs::directory_iterator(folder), {}));
-  }
-
-  fs::path folder;
-};
 
 TEST_F(ResultFileTest, TheResultAppearsWholeOnCommitAndNotBefore) {
   const fs::path path = folder / "r.json";
   Write(path, "earlier run");
-  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   {
     ResultFile file(path.string());
     EXPECT_EQ(fs::path(file.TemporaryPath()).parent_path(), folder);
@@ -50,9 +25,6 @@ TEST_F(ResultFileTest, TheResultAppearsWholeOnCommitAndNotBefore) {
     file.Commit("{\"new\": 1}");
   }
   EXPECT_EQ(Read(path), "{\"new\": 1}");
-  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
-      << "the replaced file's permissions are kept";
   EXPECT_EQ(Files(), 1u) << "a temporary file is left";
 }
 
@@ -64,11 +36,12 @@ TEST_F(ResultFileTest, WithoutCommitNothingIsLeftAndTheOldFileStays) {
   EXPECT_EQ(Files(), 1u);
 }
 
-// A run killed with SIGKILL leaves its temporary file; a later run that gets the same process
-// id must still write, and leaves the stale file alone.
+// A run killed outright (SIGKILL, the Task Manager) leaves its temporary file; a later run that
+// gets the same process id must still write, and leaves the stale file alone.
 TEST_F(ResultFileTest, AFileLeftByAKilledRunDoesNotStopTheNext) {
   const fs::path path = folder / "r.json";
-  const fs::path stale = folder / ("r.json.partial-" + std::to_string(getpid()));
+  fs::path stale;
+  { stale = ResultFile(path.string()).TemporaryPath(); }  // the name this process takes first
   Write(stale, "{\"half\": ");
   {
     ResultFile file(path.string());
@@ -79,18 +52,9 @@ TEST_F(ResultFileTest, AFileLeftByAKilledRunDoesNotStopTheNext) {
   EXPECT_EQ(Read(stale), "{\"half\": ");
 }
 
-TEST_F(ResultFileTest, NoTemporaryFileOutlivesAnEndTheProcessCanSee) {
+// std::exit skips the destructors, as Google Benchmark's own exits do.
+TEST_F(ResultFileTest, NoTemporaryFileOutlivesExit) {
   const fs::path path = folder / "r.json";
-  for (int stop : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, SIGALRM}) {
-    EXPECT_EXIT(
-        {
-          ResultFile file(path.string());
-          std::raise(stop);
-        },
-        ::testing::KilledBySignal(stop), "");
-    EXPECT_TRUE(fs::is_empty(folder)) << "after signal " << stop;
-  }
-  // std::exit skips the destructors, as Google Benchmark's own exits do.
   EXPECT_EXIT(
       {
         static ResultFile* file = new ResultFile(path.string());
@@ -101,104 +65,12 @@ TEST_F(ResultFileTest, NoTemporaryFileOutlivesAnEndTheProcessCanSee) {
   EXPECT_TRUE(fs::is_empty(folder)) << "after exit";
 }
 
-// nohup ignores SIGHUP so that the run outlives the terminal: it must stay ignored.
-TEST_F(ResultFileTest, ASignalIgnoredAtStartStaysIgnored) {
-  const fs::path path = folder / "r.json";
-  EXPECT_EXIT(
-      {
-        std::signal(SIGHUP, SIG_IGN);
-        ResultFile file(path.string());
-        std::raise(SIGHUP);
-        file.Commit("whole");
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(Read(path), "whole");
-  // And a default comes back once nothing is pending.
-  struct sigaction before = {}, after = {};
-  sigaction(SIGINT, nullptr, &before);
-  { ResultFile file(path.string()); }
-  sigaction(SIGINT, nullptr, &after);
-  EXPECT_EQ(after.sa_handler, before.sa_handler);
-}
-
-TEST_F(ResultFileTest, ALinkStaysALinkAndItsTargetIsReplacedInItsOwnFolder) {
-  fs::create_directories(folder / "kept");
-  Write(folder / "kept" / "target.json", "earlier run");
-  fs::create_symlink("kept/target.json", folder / "middle");  // relative to the link's folder
-  fs::create_symlink(folder / "middle", folder / "link.json");
-  fs::create_symlink("kept/absent.json", folder / "dangling.json");
-  {
-    ResultFile file((folder / "link.json").string());
-    EXPECT_EQ(fs::path(file.TemporaryPath()).parent_path(), folder / "kept");
-    file.Commit("new");
-    ResultFile absent((folder / "dangling.json").string());
-    absent.Commit("created");
-  }
-  EXPECT_TRUE(fs::is_symlink(folder / "link.json"));
-  EXPECT_TRUE(fs::is_symlink(folder / "middle"));
-  EXPECT_TRUE(fs::is_symlink(folder / "dangling.json"));
-  EXPECT_EQ(Read(folder / "kept" / "target.json"), "new");
-  EXPECT_EQ(Read(folder / "kept" / "absent.json"), "created");
-  EXPECT_EQ(Files(), 4u);
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder / "kept"), {}), 2);
-}
-
-// What is not a regular file is written as it is: a FIFO's reader gets the text, and a pipe
-// named by its descriptor (as the shell's >(...) passes /dev/fd/63) is written.
-TEST_F(ResultFileTest, AFifoOrAPipeIsWrittenAsItIs) {
-  const fs::path fifo = folder / "fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  int pipe_ends[2];
-  ASSERT_EQ(pipe(pipe_ends), 0);
-  {
-    ResultFile to_fifo(fifo.string());
-    EXPECT_EQ(to_fifo.TemporaryPath(), "");
-    to_fifo.Commit("through the fifo");
-    ResultFile to_pipe("/dev/fd/" + std::to_string(pipe_ends[1]));
-    to_pipe.Commit("through the pipe");
-  }
-  char text[64] = {};
-  EXPECT_EQ(read(reader, text, sizeof text), 16);
-  EXPECT_STREQ(text, "through the fifo");
-  EXPECT_TRUE(fs::is_fifo(fifo));
-  close(pipe_ends[1]);
-  char piped[64] = {};
-  EXPECT_EQ(read(pipe_ends[0], piped, sizeof piped), 16);
-  EXPECT_STREQ(piped, "through the pipe");
-  close(pipe_ends[0]);
-  close(reader);
-  EXPECT_EQ(Files(), 1u);
-}
-
-// /dev/stdout, or /dev/fd/3 from the shell's 3>>log, names an open file: it is written there,
-// appended as the shell opened it, not replaced by a new file at the path.
-TEST_F(ResultFileTest, ADescriptorsPathIsWrittenThroughTheDescriptor) {
-  const fs::path log = folder / "log";
-  const int descriptor = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  ASSERT_GE(descriptor, 0);
-  ASSERT_EQ(write(descriptor, "first\n", 6), 6);
-  {
-    ResultFile file("/dev/fd/" + std::to_string(descriptor));
-    EXPECT_EQ(file.TemporaryPath(), "");
-    file.Commit("second\n");
-  }
-  close(descriptor);
-  EXPECT_EQ(Read(log), "first\nsecond\n");
-  EXPECT_EQ(Files(), 1u);
-}
-
 TEST_F(ResultFileTest, SaysWhyAFileCannotBeWritten) {
-  const fs::path locked = folder / "locked";
-  fs::create_directories(locked);
-  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
   const fs::path read_only = folder / "read-only.json";
   Write(read_only, "kept");
   fs::permissions(read_only,
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  const bool permissions_hold = access(locked.c_str(), W_OK) != 0;  // not as root
+  const bool permissions_hold = !std::ofstream(read_only, std::ios::app);  // not as root
 
   const struct {
     fs::path path;
@@ -206,8 +78,6 @@ TEST_F(ResultFileTest, SaysWhyAFileCannotBeWritten) {
   } cases[] = {
       {folder / "missing" / "r.json", "No such file or directory"},
       {folder, "Is a directory"},
-      {"/dev/full", "No space left on device"},
-      {locked / "r.json", permissions_hold ? "Permission denied" : nullptr},
       {read_only, permissions_hold ? "Permission denied" : nullptr},
   };
   for (const auto& c : cases) {
@@ -221,8 +91,8 @@ TEST_F(ResultFileTest, SaysWhyAFileCannotBeWritten) {
     }
   }
   EXPECT_EQ(Read(read_only), "kept");
-  fs::permissions(locked, fs::perms::owner_all);
-  EXPECT_TRUE(fs::is_empty(locked));
+  EXPECT_EQ(Files(), 1u);
+  fs::permissions(read_only, fs::perms::owner_write, fs::perm_options::add);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "combobench/bench/Check.h"
 #include "combobench/bench/Suite.h"
+#include "support/Regex.h"
 
 namespace combobench::bench {
 namespace {
@@ -20,7 +21,7 @@ namespace {
 using combinations::Mask;
 using combinations::Number;
 using combinations::Rank;
-using ::testing::ContainsRegex;
+using support::ContainsRegex;
 using ::testing::HasSubstr;
 
 const auto Every = [](const std::string&) { return true; };

@@ -25,6 +25,7 @@
 #include "combobench/strategies/GosperMasks.h"
 #include "combobench/strategies/ListTraits.h"
 #include "combobench/strategies/TripleTable.h"
+#include "support/Regex.h"
 
 namespace combobench::bench {
 
@@ -200,9 +201,9 @@ TEST(RunSuite, AFaultyPassIsReportedAndTheSuiteFails) {
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1) << c.fault << " on " << c.entry;
     // The summary display: the ERROR row on standard output, the one sentence on standard error.
-    EXPECT_THAT(output, ::testing::ContainsRegex(std::string("faulty +ERROR: ") + c.error))
+    EXPECT_THAT(output, support::ContainsRegex(std::string("faulty +ERROR: ") + c.error))
         << c.fault << " on " << c.entry;
-    EXPECT_THAT(errors, ::testing::Not(::testing::ContainsRegex("faulty +ERROR")))
+    EXPECT_THAT(errors, ::testing::Not(support::ContainsRegex("faulty +ERROR")))
         << "the summary on one stream";
     EXPECT_THAT(errors, HasSubstr("a benchmark failed")) << c.fault << " on " << c.entry;
   }
@@ -280,7 +281,9 @@ TEST(RunSuite, AnOutputThatCannotBeWrittenIsRefusedBeforeAnythingIsBuilt) {
       {"--combobench_summary_out=" + folder + "missing/s.json",
        "cannot write the summary to " + folder + "missing/s.json: No such file or directory."},
       {"--combobench_summary_out=" + folder, "Is a directory."},
+#ifndef _WIN32
       {"--combobench_summary_out=/dev/full", "No space left on device."},
+#endif
       {"--benchmark_out=" + folder + "missing/r.json",
        "cannot write the results to " + folder + "missing/r.json: No such file"},
   };
@@ -356,7 +359,7 @@ TEST(RegisterSuite, AWrongOutputIsAnErrorAndIsNeverTimed) {
   EXPECT_EQ(wrong_passes, 1) << "only the checked pass may run";
   EXPECT_GT(right_passes, 1);
   EXPECT_TRUE(reporter.AnyErrors());
-  EXPECT_THAT(reporter.Summary(), ::testing::ContainsRegex("\n +test/wrong +ERROR: wrong output"));
+  EXPECT_THAT(reporter.Summary(), support::ContainsRegex("\n +test/wrong +ERROR: wrong output"));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Regex.h"
+
 namespace combobench::bench {
 namespace {
 
@@ -92,7 +94,7 @@ TEST(SummaryReporter, RanksEachListByMedianWithItsCvAndRatioToTheSameSizeMemset)
   EXPECT_EQ(single.no_ratio, "memset/6645408 was not measured");
 
   EXPECT_THAT(reporter.Summary(),
-              ::testing::ContainsRegex(
+              support::ContainsRegex(
                   "\n +2  masks/slow +400\\.0 +0\\.361 +25\\.0 +2\\.00x ± 0\\.21 +1\\.00x !\n"));
   EXPECT_FALSE(reporter.AnyErrors());
 }
@@ -187,17 +189,17 @@ TEST(SummaryTable, TheConsoleTableRanksPerListMarksUnreliableRowsAndFitsATermina
   EXPECT_THAT(text, ::testing::StartsWith("  #  benchmark"));
   EXPECT_THAT(text, HasSubstr("ms/pass"));
   // The lists apart; the steady row unmarked, each unreliable one marked.
-  EXPECT_THAT(text, ::testing::ContainsRegex(
+  EXPECT_THAT(text, support::ContainsRegex(
                         "\n  1  tuples/TwoThreadTripleTuples/portable +1\\.108 +1\\.000 +1\\.0 "
                         "+1\\.37x ± 0\\.08 +1\\.50x ± 0\\.10\n\n  1  masks/noisy "
                         "[^\n]* !\n  1  masks/preempted [^\n]* !\n"));
-  EXPECT_THAT(text, ::testing::ContainsRegex("\n     masks/failed +ERROR: wrong output"));
+  EXPECT_THAT(text, support::ContainsRegex("\n     masks/failed +ERROR: wrong output"));
   // Ratios to three digits, their uncertainty to the same decimals, whatever the machine did.
   table.rows[1].Versus(Memset) = {12.84, 0.213};
   table.rows[2].Versus(Memset) = {164.2, 1553.4};
   const std::string busy = FormatText(table);
-  EXPECT_THAT(busy, ::testing::ContainsRegex("masks/noisy [^\n]* 12\\.8x ± 0\\.2 "));
-  EXPECT_THAT(busy, ::testing::ContainsRegex("masks/preempted [^\n]* 164x ± 1553 "));
+  EXPECT_THAT(busy, support::ContainsRegex("masks/noisy [^\n]* 12\\.8x ± 0\\.2 "));
+  EXPECT_THAT(busy, support::ContainsRegex("masks/preempted [^\n]* 164x ± 1553 "));
   EXPECT_THAT(text, Not(HasSubstr("\033[")));
   const std::string colored = FormatText(table, true);
   EXPECT_THAT(colored, HasSubstr(" \033[33m!\033[m\n"));

@@ -22,6 +22,7 @@
 #include "combobench/bench/Suite.h"
 #include "combobench/bench/SummaryReporter.h"
 #include "combobench/strategies/MaskCurve.h"
+#include "support/Regex.h"
 
 namespace combobench::bench {
 namespace {
@@ -150,7 +151,7 @@ TEST(SummaryTable, EveryFormatShowsTheColumnsOfTheTable) {
   }
   std::string pattern = "^ +# +benchmark";
   for (const std::string& name : on_console) pattern += " +" + name;
-  EXPECT_THAT(console, ::testing::MatchesRegex(pattern));
+  EXPECT_THAT(console, support::MatchesRegex(pattern));
   EXPECT_EQ(FromTable(InConsole), on_console);
 }
 
@@ -181,9 +182,9 @@ TEST(ExportFormats, EachIsChosenByItsNameListedInTheHelpAndWritten) {
     ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << std::get<std::string>(parsed);
     const Options& options = std::get<Options>(parsed);
     EXPECT_EQ(options.summary_format, &format);
-    EXPECT_THAT(help, ::testing::ContainsRegex("--combobench_summary_format=[a-z|]*\\b" +
-                                               std::string(format.name) + "\\b"));
-    EXPECT_THAT(refused, ::testing::ContainsRegex("\\b" + std::string(format.name) + "\\b"));
+    EXPECT_THAT(help, support::ContainsRegex("--combobench_summary_format=[a-z|]*\\b" +
+                                             std::string(format.name) + "\\b"));
+    EXPECT_THAT(refused, support::ContainsRegex("\\b" + std::string(format.name) + "\\b"));
 
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
@@ -247,7 +248,7 @@ TEST(Yardsticks, EachHasItsEntriesAndARatioInEveryFormat) {
   }
   for (const YardstickRow& yardstick : Yardsticks()) {
     const std::string name(yardstick.name);
-    EXPECT_THAT(json, ::testing::ContainsRegex("\"vs_" + name + "\": [0-9]"));
+    EXPECT_THAT(json, support::ContainsRegex("\"vs_" + name + "\": [0-9]"));
     EXPECT_THAT(csv, HasSubstr(",vs_" + name + ",vs_" + name + "_error,"));
     EXPECT_THAT(md, HasSubstr("| vs " + name + " |"));
     // On the console in its own column, or in the one it is shown as.

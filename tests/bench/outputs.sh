@@ -92,6 +92,22 @@ signals)
   [[ -z $(partial) ]] || fail "| head left $(partial)"
   [[ $(cat r.json) == "earlier run" ]] || fail "| head changed r.json"
   ;;
+ctrl-c)
+  # The Windows build under Wine (EMULATOR), which hands SIGINT to the program's console handlers
+  # as Ctrl+C: the run ends, its temporary file goes, and an earlier file stays as it was. (Wine
+  # ends the process with status 0 there, where Windows gives STATUS_CONTROL_C_EXIT.)
+  [[ -n ${EMULATOR:-} ]] || { echo "skipped: no emulator runs the Windows program here"; exit 77; }
+  echo "earlier run" >r.json
+  "$EMULATOR" "$program" "${long[@]}" --benchmark_out=r.json >output 2>errors &
+  run=$!
+  await_partial
+  kill -INT $run
+  wait $run
+  status=$?
+  [[ -z $(partial) ]] || fail "Ctrl+C left $(partial)"
+  [[ $(cat r.json) == "earlier run" ]] || fail "Ctrl+C changed r.json (status $status)"
+  ! grep -q memset/ output || fail "the run went on to report after Ctrl+C: $(cat output)"
+  ;;
 killed)
   # SIGKILL cannot be seen: its temporary file stays, and a later run must not mind it, even one
   # with the same process id: in a PID namespace of its own the run is process 1.

@@ -50,6 +50,7 @@ struct Machine {
   int usable_processors = 1;   // in this process's affinity mask
   std::vector<Cache> caches;   // empty: unknown
   std::string operating_system;
+  bool keeps_load_average = false;  // whether LoadAverage() has a figure here (not on Windows)
 };
 
 // The machine this process runs on, from the probes above.
