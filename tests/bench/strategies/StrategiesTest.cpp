@@ -25,6 +25,7 @@
 #include "combobench/strategies/StoreLoop.h"
 #include "combobench/strategies/TripleTable.h"
 #include "combobench/strategies/TwoThread.h"
+#include "support/OnAnotherThread.h"
 
 namespace combobench {
 
@@ -250,23 +251,7 @@ TEST(MaskCurve, EveryStrategyWritesTheListOfEverySize) {
   EXPECT_THROW(CurveLength(5), std::invalid_argument);
 }
 
-// Runs `work` on a thread of its own with that thread's stack pointer moved down by `shift`
-// bytes, and rethrows there what it threw.
-void OnAnotherThread(std::size_t shift, const std::function<void()>& work) {
-  std::exception_ptr failure;
-  std::thread([&] {
-    try {
-      // alloca's block is rounded to 16 bytes and kept alive by the empty asm: `work`'s frame
-      // starts `shift` bytes lower than it would.
-      void* pad = __builtin_alloca(shift);
-      asm volatile("" : : "r"(pad) : "memory");
-      work();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  }).join();
-  if (failure) std::rethrow_exception(failure);
-}
+using support::OnAnotherThread;
 
 // A thread's stack is aligned to 16 bytes only (Windows, Linux), so a 32- or 64-byte vector the
 // compiler keeps there with an aligned move faults at some of the four 16-byte offsets modulo 64
