@@ -133,6 +133,11 @@ std::string SpaceName(SpaceSize space) {
   return std::to_string(space.k) + "of" + std::to_string(space.n);
 }
 
+std::string SpaceRowName(const char* row, SpaceSize space) {
+  std::string name = row;
+  return name.replace(name.find('%'), 1, SpaceName(space));
+}
+
 namespace {
 
 constexpr std::uint64_t Most = std::numeric_limits<std::uint64_t>::max();
@@ -221,10 +226,9 @@ struct SpaceLists {
 };
 
 // An entry whose pass writes `out` and must leave `expected` there.
-SuiteEntry Row(std::string name, const GuardedBytes& out, std::span<const std::byte> expected,
+SuiteEntry Row(const GuardedBytes& out, std::span<const std::byte> expected,
                std::int64_t combinations, std::function<std::int64_t()> pass) {
   SuiteEntry entry;
-  entry.name = std::move(name);
   entry.bytes = out.List().size();
   entry.combinations = combinations;
   entry.pass = std::move(pass);
@@ -235,11 +239,10 @@ SuiteEntry Row(std::string name, const GuardedBytes& out, std::span<const std::b
   return entry;
 }
 
-// The rows of one space, in the order of the name's table in SpaceEntries.h.
+// The rows of one space, in the order of SpaceRows, which names them.
 std::vector<SuiteEntry> Rows(SpaceSize size, const std::shared_ptr<SpaceLists>& lists,
                              const LibraryCalls& library, LibraryCalls::Filler& filler) {
   SpaceLists& l = *lists;
-  const std::string name = SpaceName(size);
   const auto all = static_cast<std::int64_t>(l.count);
   const auto samples = static_cast<std::int64_t>(l.Samples());
   const auto visit = [](const GuardedBytes& out, const auto& call, const Space& space) {
@@ -250,61 +253,58 @@ std::vector<SuiteEntry> Rows(SpaceSize size, const std::shared_ptr<SpaceLists>& 
     return static_cast<std::int64_t>(passed);
   };
   std::vector<SuiteEntry> rows = {
-      Row("masks" + name + "/Fill", l.masks, std::as_bytes(std::span(l.reference_masks)), all,
+      Row(l.masks, std::as_bytes(std::span(l.reference_masks)), all,
           [lists, call = library.fill_masks] {
             call(lists->space, lists->masks.As<Mask>());
             return std::int64_t(lists->count);
           }),
-      Row("masks" + name + "/FillAll", l.masks, std::as_bytes(std::span(l.reference_masks)), all,
+      Row(l.masks, std::as_bytes(std::span(l.reference_masks)), all,
           [lists, &filler, call = library.fill_masks_all] {
             call(filler, lists->space, lists->masks.As<Mask>());
             return std::int64_t(lists->count);
           }),
-      Row("masks" + name + "/Visit", l.masks_digest,
-          std::as_bytes(std::span(l.masks_digest_expected)), all,
+      Row(l.masks_digest, std::as_bytes(std::span(l.masks_digest_expected)), all,
           [lists, visit, call = library.visit_masks] {
             return visit(lists->masks_digest, call, lists->space);
           }),
-      Row("tuples" + name + "/Fill", l.tuples, std::as_bytes(std::span(l.reference_tuples)), all,
+      Row(l.tuples, std::as_bytes(std::span(l.reference_tuples)), all,
           [lists, call = library.fill_tuples] {
             call(lists->space, lists->tuples.As<Number>());
             return std::int64_t(lists->count);
           }),
-      Row("tuples" + name + "/FillAll", l.tuples, std::as_bytes(std::span(l.reference_tuples)), all,
+      Row(l.tuples, std::as_bytes(std::span(l.reference_tuples)), all,
           [lists, &filler, call = library.fill_tuples_all] {
             call(filler, lists->space, lists->tuples.As<Number>());
             return std::int64_t(lists->count);
           }),
-      Row("tuples" + name + "/Visit", l.tuples_digest,
-          std::as_bytes(std::span(l.tuples_digest_expected)), all,
+      Row(l.tuples_digest, std::as_bytes(std::span(l.tuples_digest_expected)), all,
           [lists, visit, call = library.visit_tuples] {
             return visit(lists->tuples_digest, call, lists->space);
           }),
-      Row("ranks" + name + "/MaskAt", l.masks_at, std::as_bytes(std::span(l.sampled_masks)),
-          samples,
+      Row(l.masks_at, std::as_bytes(std::span(l.sampled_masks)), samples,
           [lists, call = library.masks_at] {
             call(lists->space, lists->ranks, lists->masks_at.As<Mask>());
             return std::int64_t(lists->ranks.size());
           }),
-      Row("ranks" + name + "/TupleAt", l.tuples_at, std::as_bytes(std::span(l.sampled_tuples)),
-          samples,
+      Row(l.tuples_at, std::as_bytes(std::span(l.sampled_tuples)), samples,
           [lists, call = library.tuples_at] {
             call(lists->space, lists->ranks, lists->tuples_at.As<Number>());
             return std::int64_t(lists->ranks.size());
           }),
-      Row("ranks" + name + "/RankOfMask", l.rank_of_masks, std::as_bytes(std::span(l.ranks)),
-          samples,
+      Row(l.rank_of_masks, std::as_bytes(std::span(l.ranks)), samples,
           [lists, call = library.rank_of_masks] {
             call(lists->space, lists->sampled_masks, lists->rank_of_masks.As<Rank>());
             return std::int64_t(lists->ranks.size());
           }),
-      Row("ranks" + name + "/RankOfTuple", l.rank_of_tuples, std::as_bytes(std::span(l.ranks)),
-          samples,
+      Row(l.rank_of_tuples, std::as_bytes(std::span(l.ranks)), samples,
           [lists, call = library.rank_of_tuples] {
             call(lists->space, lists->sampled_tuples, lists->rank_of_tuples.As<Rank>());
             return std::int64_t(lists->ranks.size());
           }),
   };
+  if (rows.size() != std::size(SpaceRows))
+    throw std::logic_error("the rows of a space and their names differ in number");
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].name = SpaceRowName(SpaceRows[i], size);
   for (SuiteEntry& row : rows) {
     if (row.name.ends_with("/FillAll")) row.threads = filler.Threads();
     // The visits are held against the writes of the list they pass on.
@@ -358,15 +358,8 @@ std::vector<SuiteEntry> SpaceEntries(const std::vector<SpaceSize>& spaces,
   std::vector<std::pair<std::size_t, std::size_t>> writers;  // size, index of its Fill row
   for (const SpaceSize& size : spaces) {
     const std::uint64_t count = Space(size.n, size.k).Count();
-    const std::string name = SpaceName(size);
     bool any = false;
-    for (const char* row : {"masks%/Fill", "masks%/FillAll", "masks%/Visit", "tuples%/Fill",
-                            "tuples%/FillAll", "tuples%/Visit", "ranks%/MaskAt", "ranks%/TupleAt",
-                            "ranks%/RankOfMask", "ranks%/RankOfTuple"}) {
-      std::string text = row;
-      text.replace(text.find('%'), 1, name);
-      any = any || selected(text);
-    }
+    for (const char* row : SpaceRows) any = any || selected(SpaceRowName(row, size));
     for (const YardstickRow& yardstick : Yardsticks())
       for (std::uint64_t bytes : {count * sizeof(Mask), count * std::uint64_t(size.k)})
         any = any || selected(std::string(yardstick.name) + "/" + std::to_string(bytes));

@@ -119,14 +119,10 @@ const SuiteEntry& Named(const std::vector<SuiteEntry>& entries, const std::strin
   throw std::invalid_argument("no entry " + name);
 }
 
+// What the rows are called, spelled apart from the suite's own table.
 const char* const RowNames[] = {
     "masks%/Fill",   "masks%/FillAll", "masks%/Visit",   "tuples%/Fill",      "tuples%/FillAll",
     "tuples%/Visit", "ranks%/MaskAt",  "ranks%/TupleAt", "ranks%/RankOfMask", "ranks%/RankOfTuple"};
-
-std::string RowName(const char* row, SpaceSize space) {
-  std::string name = row;
-  return name.replace(name.find('%'), 1, SpaceName(space));
-}
 
 TEST(SpaceEntries, EveryRowOfEverySpaceIsRightBetweenItsGuardsAndEachSizeHasItsYardsticks) {
   // 8 of 9: the tuples as long as the masks, so that their sizes share yardsticks.
@@ -142,7 +138,7 @@ TEST(SpaceEntries, EveryRowOfEverySpaceIsRightBetweenItsGuardsAndEachSizeHasItsY
   for (const SpaceSize space : spaces) {
     const auto count = static_cast<std::int64_t>(Binomial(space.n, space.k));
     for (const char* row : RowNames) {
-      const SuiteEntry& entry = Named(entries, RowName(row, space));
+      const SuiteEntry& entry = Named(entries, SpaceRowName(row, space));
       const bool ranks = entry.name.starts_with("ranks");
       EXPECT_EQ(entry.combinations, ranks ? std::min<std::int64_t>(count, 4096) : count)
           << entry.name;
@@ -281,7 +277,7 @@ TEST(SpaceEntries, AWrongLibraryResultIsAnErrorRowAndTheRunFails) {
   for (const auto& c : cases) {
     LibraryCalls library = Library();
     c.plant(library);
-    const std::string row = RowName(c.row, space);
+    const std::string row = SpaceRowName(c.row, space);
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     const int status = RunSuite(Parsed({"--benchmark_min_time=0.001", "--benchmark_repetitions=1",
@@ -295,8 +291,8 @@ TEST(SpaceEntries, AWrongLibraryResultIsAnErrorRowAndTheRunFails) {
     EXPECT_THAT(errors, HasSubstr("a benchmark failed")) << row;
     // Every other row has its figure.
     for (const char* other : RowNames) {
-      if (RowName(other, space) == row) continue;
-      EXPECT_THAT(output, ContainsRegex("\n +[0-9]+  " + RowName(other, space) + " +[0-9]"))
+      if (SpaceRowName(other, space) == row) continue;
+      EXPECT_THAT(output, ContainsRegex("\n +[0-9]+  " + SpaceRowName(other, space) + " +[0-9]"))
           << row << " planted:\n"
           << output;
     }

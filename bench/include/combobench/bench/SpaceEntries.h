@@ -67,6 +67,14 @@ std::string SpaceMemoryProblem(const std::vector<SpaceSize>& spaces,
 // The name rows of a space carry after their list: "6of49" for k = 6 of n = 49.
 std::string SpaceName(SpaceSize space);
 
+// The rows each space has, in the order they are made, '%' standing for its name: the one list
+// of their names, read when the rows are made and when a filter decides which spaces to build.
+inline constexpr const char* SpaceRows[] = {
+    "masks%/Fill",   "masks%/FillAll", "masks%/Visit",   "tuples%/Fill",      "tuples%/FillAll",
+    "tuples%/Visit", "ranks%/MaskAt",  "ranks%/TupleAt", "ranks%/RankOfMask", "ranks%/RankOfTuple"};
+// A row of `SpaceRows` named for `space`: "masks6of49/Fill".
+std::string SpaceRowName(const char* row, SpaceSize space);
+
 // For each space of which `selected` takes a row's name, k of n:
 // - "masks<k>of<n>/Fill", "/FillAll" (ParallelFiller on every usable CPU), "/Visit" (a digest of
 //   every byte), the same for "tuples<k>of<n>/", each list checked against a reference built by
