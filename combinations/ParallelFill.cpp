@@ -16,13 +16,13 @@ namespace {
 constexpr Rank MinimumPart = 4096;
 
 // Writes `range` into `out` (`width` elements an entry) with copies of `writer`, in parts that
-// begin at bound(part) for part from 0 to `parts`; with streaming stores where the whole span
-// is larger than a core's cache and streaming was measured to pay (by a one-thread fill: the
+// begin at bound(part) for part from 0 to `parts`; around the cache where the whole span is
+// larger than a core's cache and a way around it was measured to pay (by a one-thread fill: the
 // parts, written at once, would not time one thread's stores).
 template <class Writer, class Element, class Bound>
 void Run(ThreadTeam& team, int parts, VectorPath path, const Writer& writer, Range range,
          std::span<Element> out, std::size_t width, Bound bound) {
-  const bool stream = detail::Decide(out.size_bytes()) == detail::Decision::Streaming;
+  const detail::Way how = detail::Decide(out.size_bytes()).value_or(detail::Way::Cached);
   team.Run(parts, [&](int part) {
     // Each part finds its own two bounds, so that any search for them runs in parallel too.
     const Rank from = bound(part), to = bound(part + 1);
@@ -31,11 +31,7 @@ void Run(ThreadTeam& team, int parts, VectorPath path, const Writer& writer, Ran
     own.Seek(from);
     const auto part_out = out.subspan(static_cast<std::size_t>(from - range.first) * width,
                                       static_cast<std::size_t>(to - from) * width);
-    if (stream) {
-      detail::WriteStreaming(own, path, part_out, width);
-    } else {
-      own.Write(part_out);
-    }
+    detail::WriteThrough(how, own, path, part_out, width);
   });
 }
 

@@ -29,7 +29,7 @@ std::size_t DefaultStreamingFrom() {
 
 constexpr std::size_t NoOverride = 0;  // stored as the override plus one
 std::atomic<std::size_t> override_plus_one{NoOverride};
-// What the calibration measured: 0 not yet, 1 streaming pays, 2 it does not.
+// What the calibration measured: 0 not yet, else the fastest way plus one.
 std::atomic<int> calibrated{0};
 
 #if COMBOBENCH_HAS_X86_VECTORS
@@ -69,20 +69,15 @@ void OverrideStreamingFrom(std::optional<std::size_t> bytes) {
                           std::memory_order_relaxed);
 }
 
-Decision Decide(std::size_t bytes) {
-  if (bytes < StreamingFrom()) return Decision::Cached;
-  switch (calibrated.load(std::memory_order_relaxed)) {
-    case 1:
-      return Decision::Streaming;
-    case 2:
-      return Decision::Cached;
-    default:
-      return Decision::Calibrate;
-  }
+std::optional<Way> Decide(std::size_t bytes) {
+  if (bytes < StreamingFrom()) return Way::Cached;
+  const int fastest = calibrated.load(std::memory_order_relaxed);
+  if (fastest == 0) return std::nullopt;
+  return static_cast<Way>(fastest - 1);
 }
 
-void Calibrated(std::optional<bool> streaming_pays) {
-  calibrated.store(!streaming_pays ? 0 : *streaming_pays ? 1 : 2, std::memory_order_relaxed);
+void Calibrated(std::optional<Way> fastest) {
+  calibrated.store(fastest ? static_cast<int>(*fastest) + 1 : 0, std::memory_order_relaxed);
 }
 
 void StreamLines(VectorPath path, const unsigned char* from, unsigned char* to, std::size_t lines) {
@@ -92,6 +87,15 @@ void StreamLines(VectorPath path, const unsigned char* from, unsigned char* to, 
   StreamSse2(from, to, lines);
 #else
   (void)path;
+  std::memcpy(to, from, lines * 64);
+#endif
+}
+
+void CopyLines(const unsigned char* from, unsigned char* to, std::size_t lines) {
+#if COMBOBENCH_HAS_X86_VECTORS
+  std::size_t bytes = lines * 64;
+  asm volatile("rep movsb" : "+D"(to), "+S"(from), "+c"(bytes) : : "memory");
+#else
   std::memcpy(to, from, lines * 64);
 #endif
 }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Guarded.h"
@@ -22,13 +23,25 @@ namespace {
 using testing::Cases;
 using testing::Guarded;
 
-// Spans from this many bytes on stream (or, where `pays` is nullopt, are measured first), for
-// the test's lifetime.
+const char* Name(detail::Way way) {
+  switch (way) {
+    case detail::Way::Cached:
+      return "cached";
+    case detail::Way::Streaming:
+      return "streaming";
+    case detail::Way::Strings:
+      return "string moves";
+  }
+  return "?";
+}
+
+// Spans from this many bytes on are written `way` (or, where it is nullopt, are measured first),
+// for the test's lifetime.
 class StreamFrom {
  public:
-  explicit StreamFrom(std::size_t bytes, std::optional<bool> pays = true) {
+  explicit StreamFrom(std::size_t bytes, std::optional<detail::Way> way = detail::Way::Streaming) {
     detail::OverrideStreamingFrom(bytes);
-    detail::Calibrated(pays);
+    detail::Calibrated(way);
   }
   ~StreamFrom() {
     detail::OverrideStreamingFrom(std::nullopt);
@@ -42,9 +55,12 @@ class StreamFrom {
 // across it, and across the writer's 4 KB chunks with a carry between them.
 constexpr Rank Lengths[] = {1, 2, 3, 9, 70, 700, 1500};
 
-// The streaming writer on every path, from random starts (inside runs and at their edges), at
-// every start of the span within a line (every byte for tuples, every 8 for masks): exactly the
-// reference's slice, which the cached writers write too, and garbage around it.
+// The ways around the cache.
+constexpr detail::Way LineWays[] = {detail::Way::Streaming, detail::Way::Strings};
+
+// Both ways around the cache, on every path, from random starts (inside runs and at their
+// edges), at every start of the span within a line (every byte for tuples, every 8 for masks):
+// exactly the reference's slice, which the cached writers write too, and garbage around it.
 TEST(Streaming, WritersOnEveryPathAtEveryAlignmentAreTheReferenceSlice) {
   for (const auto& c : Cases) {
     const Space space(c.n, c.k);
@@ -56,22 +72,24 @@ TEST(Streaming, WritersOnEveryPathAtEveryAlignmentAreTheReferenceSlice) {
       const std::vector<Mask> masks = testing::ReferenceMasks(c, range.first, range.count);
       const std::vector<Number> tuples = testing::ReferenceTuples(c, range.first, range.count);
       for (VectorPath path : SupportedPaths()) {
-        for (std::size_t shift = 0; shift < 64; ++shift) {
-          SCOPED_TRACE(c.Name() + " on " + Name(path) + ", " + std::to_string(range.count) +
-                       " from rank " + std::to_string(range.first) + ", shifted by " +
-                       std::to_string(shift));
-          if (shift % 8 == 0) {
-            Guarded<Mask> slice(masks.size(), 8 + shift / 8);
-            detail::MaskWriter writer(space, path);
+        for (detail::Way way : LineWays) {
+          for (std::size_t shift = 0; shift < 64; ++shift) {
+            SCOPED_TRACE(c.Name() + " on " + Name(path) + ", " + Name(way) + ", " +
+                         std::to_string(range.count) + " from rank " + std::to_string(range.first) +
+                         ", shifted by " + std::to_string(shift));
+            if (shift % 8 == 0) {
+              Guarded<Mask> slice(masks.size(), 8 + shift / 8);
+              detail::MaskWriter writer(space, path);
+              writer.Seek(range.first);
+              detail::WriteThrough(way, writer, path, slice.Span(), 1);
+              ASSERT_TRUE(slice.Holds(masks));
+            }
+            Guarded<Number> slice(tuples.size(), 64 + shift);
+            detail::TupleWriter writer(space, path);
             writer.Seek(range.first);
-            detail::WriteStreaming(writer, path, slice.Span(), 1);
-            ASSERT_TRUE(slice.Holds(masks));
+            detail::WriteThrough(way, writer, path, slice.Span(), k);
+            ASSERT_TRUE(slice.Holds(tuples));
           }
-          Guarded<Number> slice(tuples.size(), 64 + shift);
-          detail::TupleWriter writer(space, path);
-          writer.Seek(range.first);
-          detail::WriteStreaming(writer, path, slice.Span(), k);
-          ASSERT_TRUE(slice.Holds(tuples));
         }
       }
     }
@@ -84,18 +102,20 @@ TEST(Streaming, ConsecutiveCallsContinueTheList) {
   const Space space(c.n, c.k);
   const std::vector<Number> tuples = testing::ReferenceTuples(c, 1000, 3000);
   for (VectorPath path : SupportedPaths()) {
-    Guarded<Number> slice(tuples.size(), 64 + 5);
-    detail::TupleWriter writer(space, path);
-    writer.Seek(1000);
-    const auto out = slice.Span();
-    for (std::size_t from = 0, part = 1; from < out.size(); from += part * 6, part = part * 3 + 1)
-      detail::WriteStreaming(writer, path, out.subspan(from, std::min(part * 6, out.size() - from)),
-                             6);
-    EXPECT_TRUE(slice.Holds(tuples)) << Name(path);
+    for (detail::Way way : LineWays) {
+      Guarded<Number> slice(tuples.size(), 64 + 5);
+      detail::TupleWriter writer(space, path);
+      writer.Seek(1000);
+      const auto out = slice.Span();
+      for (std::size_t from = 0, part = 1; from < out.size(); from += part * 6, part = part * 3 + 1)
+        detail::WriteThrough(way, writer, path,
+                             out.subspan(from, std::min(part * 6, out.size() - from)), 6);
+      EXPECT_TRUE(slice.Holds(tuples)) << Name(path) << ", " << Name(way);
+    }
   }
 }
 
-// The library's fills choose streaming by the span's bytes: forced on and off, one thread and
+// The library's fills choose their way by the span's bytes: forced each way, one thread and
 // several (whose parts meet inside lines), the same lists.
 TEST(Streaming, FillsStreamingOrNotWriteTheSameList) {
   const testing::Case cases[] = {{33, 6}, {26, 13}, {64, 3}, {21, 9}};
@@ -104,11 +124,15 @@ TEST(Streaming, FillsStreamingOrNotWriteTheSameList) {
     const Range range = {space.Count() / 3 + 11, 20011};
     const std::vector<Mask> masks = testing::ReferenceMasks(c, range.first, range.count);
     const std::vector<Number> tuples = testing::ReferenceTuples(c, range.first, range.count);
-    for (std::size_t from : {std::size_t{0}, std::size_t{4096}, SIZE_MAX}) {
-      const StreamFrom forced(from);
+    for (const auto& [from, way] : {std::pair{std::size_t{0}, detail::Way::Streaming},
+                                    std::pair{std::size_t{4096}, detail::Way::Streaming},
+                                    std::pair{std::size_t{0}, detail::Way::Strings},
+                                    std::pair{std::size_t{4096}, detail::Way::Strings},
+                                    std::pair{SIZE_MAX, detail::Way::Streaming}}) {
+      const StreamFrom forced(from, way);
       for (std::size_t shift : {0, 8, 24, 56}) {
-        SCOPED_TRACE(c.Name() + ", streaming from " + std::to_string(from) + " bytes, shifted by " +
-                     std::to_string(shift));
+        SCOPED_TRACE(c.Name() + ", " + Name(way) + " from " + std::to_string(from) +
+                     " bytes, shifted by " + std::to_string(shift));
         Guarded<Mask> mask_slice(masks.size(), 8 + shift / 8);
         Guarded<Number> tuple_slice(tuples.size(), 64 + shift + 3);
         FillMasks(space, range, mask_slice.Span());
@@ -130,12 +154,12 @@ TEST(Streaming, FillsStreamingOrNotWriteTheSameList) {
   }
 }
 
-// Where the fill measures first, it writes its first slices both ways, one after the other, then
+// Where the fill measures first, it writes its first slices every way, one after the other, then
 // the rest the way it chose: the same list as the cached fill, and garbage around it.
 TEST(Streaming, AFillThatMeasuresFirstWritesTheCachedList) {
   const testing::Case c = {49, 6};
   const Space space(c.n, c.k);
-  const Range range = {space.Count() / 2 + 7, 3'000'001};  // 18 MB of tuples, 24 MB of masks
+  const Range range = {space.Count() / 2 + 7, 5'000'001};  // 30 MB of tuples, 40 MB of masks
   Guarded<Number> cached_tuples(range.count * 6, 64 + 5), tuples(range.count * 6, 64 + 5);
   Guarded<Mask> cached_masks(range.count, 8 + 3), masks(range.count, 8 + 3);
   {
@@ -148,6 +172,7 @@ TEST(Streaming, AFillThatMeasuresFirstWritesTheCachedList) {
     if (tuples_first) FillTuples(space, range, tuples.Span());
     FillMasks(space, range, masks.Span());
     if (!tuples_first) FillTuples(space, range, tuples.Span());
+    EXPECT_TRUE(detail::Decide(0).has_value()) << "measured by the first fill";
     const auto expected_tuples = cached_tuples.Span();
     const auto expected_masks = cached_masks.Span();
     EXPECT_TRUE(tuples.Holds(std::vector<Number>(expected_tuples.begin(), expected_tuples.end())));

@@ -1,9 +1,10 @@
 #pragma once
 
-// Writing a list larger than the cache around it: non-temporal stores pay only as whole, aligned
-// 64-byte lines written in order, so a writer's entries (of any length, at any alignment) are
-// assembled into lines in a small buffer that stays in the L1 cache, and each whole line goes
-// out as one streaming store. Not part of the library's surface.
+// Writing a list larger than the cache around it: non-temporal stores, and string moves that skip
+// reading a line before writing it, pay only on whole, aligned 64-byte lines written in order,
+// so a writer's entries (of any length, at any alignment) are assembled into lines in a small
+// buffer that stays in the L1 cache, and the whole lines go out as streaming stores or one string
+// move. Not part of the library's surface.
 
 #include <algorithm>
 #include <array>
@@ -25,29 +26,38 @@ std::size_t StreamingFrom();
 // with SIZE_MAX none. For tests and measurements; not while a fill runs.
 void OverrideStreamingFrom(std::optional<std::size_t> bytes);
 
-// How a span of `bytes` is written: cached below StreamingFrom(); past it, streaming where this
-// process measured that streaming pays (Calibrate: not yet measured).
-enum class Decision { Cached, Streaming, Calibrate };
-Decision Decide(std::size_t bytes);
+// How a span is written: each entry stored where it goes (Cached), or assembled into whole lines
+// in a buffer that stays in the L1 cache, the lines going out as non-temporal stores (Streaming)
+// or as string moves (Strings), both of which may write a line without reading it first.
+enum class Way { Cached, Streaming, Strings };
+// How a span of `bytes` is written: cached below StreamingFrom(); past it, the way this process
+// measured fastest (nullopt: not yet measured).
+std::optional<Way> Decide(std::size_t bytes);
 // Records what a calibration measured, or (nullopt) forgets it: Decide answers by it from then
 // on. Tests set it too.
-void Calibrated(std::optional<bool> streaming_pays);
+void Calibrated(std::optional<Way> fastest);
 
 // Stores `lines` 64-byte lines from `from` (aligned) to `to` (aligned) with non-temporal stores
 // on `path` (the portable path's are 16 bytes wide); StreamFence orders them.
 void StreamLines(VectorPath path, const unsigned char* from, unsigned char* to, std::size_t lines);
 // Makes the streaming stores before it seen before any store after it.
 void StreamFence();
+// Copies `lines` 64-byte lines from `from` to `to` (both aligned) with one string move (`rep
+// movsb`), which processors with fast strings may write without reading the lines first.
+void CopyLines(const unsigned char* from, unsigned char* to, std::size_t lines);
 
 // Writes out.size() elements through `writer` (`width` elements an entry, as its Write takes
-// them) as the writer alone would, but the whole aligned lines inside `out` with streaming
-// stores: the partial lines at both ends with ordinary ones, nothing outside `out`.
-template <class Writer, class Element>
-void WriteStreaming(Writer& writer, VectorPath path, std::span<Element> out, std::size_t width) {
+// them) as the writer alone would, but the whole aligned lines inside `out` the way `How` says
+// (Streaming or Strings): the partial lines at both ends with ordinary stores, nothing outside
+// `out`.
+template <Way How, class Writer, class Element>
+void WriteLines(Writer& writer, VectorPath path, std::span<Element> out, std::size_t width) {
+  static_assert(How != Way::Cached);
   constexpr std::size_t Line = 64;
   // Large enough that a writer's call and the carry between chunks do not count, small enough
-  // to stay in the L1 cache beside the writer's tables.
-  constexpr std::size_t Capacity = 4096 + Line;
+  // to stay in the L1 cache beside the writer's tables; string moves start slowly, and were
+  // measured fastest from 16 KB.
+  constexpr std::size_t Capacity = (How == Way::Strings ? 16384 : 4096) + Line;
   static_assert(Capacity % sizeof(Element) == 0);
   alignas(Line) std::array<Element, Capacity / sizeof(Element)> buffer;
   auto* const bytes = reinterpret_cast<unsigned char*>(buffer.data());
@@ -69,7 +79,11 @@ void WriteStreaming(Writer& writer, VectorPath path, std::span<Element> out, std
       head = false;
       from = 1;
     }
-    StreamLines(path, bytes + from * Line, dest + written, lines - from);
+    if constexpr (How == Way::Streaming) {
+      StreamLines(path, bytes + from * Line, dest + written, lines - from);
+    } else {
+      CopyLines(bytes + from * Line, dest + written, lines - from);
+    }
     written += (lines - from) * Line;
     std::memmove(bytes, bytes + lines * Line, fill - lines * Line);
     fill -= lines * Line;
@@ -79,37 +93,52 @@ void WriteStreaming(Writer& writer, VectorPath path, std::span<Element> out, std
   } else {
     std::memcpy(dest + written, bytes, fill);
   }
-  StreamFence();
+  if constexpr (How == Way::Streaming) StreamFence();
+}
+
+// WriteLines with non-temporal stores.
+template <class Writer, class Element>
+void WriteStreaming(Writer& writer, VectorPath path, std::span<Element> out, std::size_t width) {
+  WriteLines<Way::Streaming>(writer, path, out, width);
+}
+
+// Writes `out` through `writer` the way `how` says.
+template <class Writer, class Element>
+void WriteThrough(Way how, Writer& writer, VectorPath path, std::span<Element> out,
+                  std::size_t width) {
+  if (how == Way::Streaming) return WriteLines<Way::Streaming>(writer, path, out, width);
+  if (how == Way::Strings) return WriteLines<Way::Strings>(writer, path, out, width);
+  writer.Write(out);
 }
 
 // Writes `out` through `writer` as Decide chooses; where it asks for a calibration, times the
-// span's first slices both ways, alternately, and writes the rest the faster way. Streaming must
-// be clearly faster: on a machine whose memory is busy it is not (see the internals' notes).
+// span's first slices every way, in turn, and writes the rest the fastest way. A way around the
+// cache must be clearly faster than the cached stores: on a machine whose memory is busy it is
+// not (see the internals' notes).
 template <class Writer, class Element>
 void WriteChosen(Writer& writer, VectorPath path, std::span<Element> out, std::size_t width) {
-  const Decision decision = Decide(out.size_bytes());
-  if (decision == Decision::Cached) return writer.Write(out);
-  if (decision == Decision::Streaming) return WriteStreaming(writer, path, out, width);
+  if (const std::optional<Way> way = Decide(out.size_bytes()))
+    return WriteThrough(*way, writer, path, out, width);
   using Clock = std::chrono::steady_clock;
   constexpr std::size_t SliceBytes = std::size_t{4} << 20, Rounds = 2;
+  constexpr std::array<Way, 3> Ways = {Way::Cached, Way::Streaming, Way::Strings};
   const std::size_t slice =
       std::max<std::size_t>(1, SliceBytes / (width * sizeof(Element))) * width;
-  if (out.size() < 2 * Rounds * slice) return writer.Write(out);
-  Clock::duration cached{}, streaming{};
+  if (out.size() < Rounds * Ways.size() * slice) return writer.Write(out);
+  std::array<Clock::duration, Ways.size()> took{};
   for (std::size_t round = 0; round < Rounds; ++round) {
-    const auto start = Clock::now();
-    writer.Write(out.first(slice));
-    const auto middle = Clock::now();
-    WriteStreaming(writer, path, out.subspan(slice, slice), width);
-    const auto end = Clock::now();
-    cached += middle - start;
-    streaming += end - middle;
-    out = out.subspan(2 * slice);
+    for (std::size_t way = 0; way < Ways.size(); ++way) {
+      const auto start = Clock::now();
+      WriteThrough(Ways[way], writer, path, out.first(slice), width);
+      took[way] += Clock::now() - start;
+      out = out.subspan(slice);
+    }
   }
-  const bool pays = streaming * 10 < cached * 9;
-  Calibrated(pays);
-  if (pays) return WriteStreaming(writer, path, out, width);
-  writer.Write(out);
+  std::size_t fastest = 0;
+  for (std::size_t way = 1; way < Ways.size(); ++way)
+    if (took[way] * 10 < took[0] * 9 && took[way] < took[fastest]) fastest = way;
+  Calibrated(Ways[fastest]);
+  WriteThrough(Ways[fastest], writer, path, out, width);
 }
 
 }  // namespace combobench::combinations::detail
