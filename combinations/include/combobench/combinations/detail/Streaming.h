@@ -96,12 +96,6 @@ void WriteLines(Writer& writer, VectorPath path, std::span<Element> out, std::si
   if constexpr (How == Way::Streaming) StreamFence();
 }
 
-// WriteLines with non-temporal stores.
-template <class Writer, class Element>
-void WriteStreaming(Writer& writer, VectorPath path, std::span<Element> out, std::size_t width) {
-  WriteLines<Way::Streaming>(writer, path, out, width);
-}
-
 // Writes `out` through `writer` the way `how` says.
 template <class Writer, class Element>
 void WriteThrough(Way how, Writer& writer, VectorPath path, std::span<Element> out,
