@@ -193,7 +193,7 @@ CurveFit FitCurve(const std::vector<SpaceSize>& pairs,
   std::uint64_t taken = 0, skipped = 0;
   for (std::size_t i : order) {
     const std::uint64_t bytes = SpaceBytes({built[i]});
-    if (available && skipped == 0 && bytes <= *available - taken) {
+    if (available && bytes <= *available - taken) {
       taken += bytes;
       kept[i] = true;
     } else if (available) {

@@ -108,7 +108,7 @@ TEST(FitCurve, TheLargerPairsThatDoNotFitAreSkippedAndSaid) {
   EXPECT_EQ(fit.notice,
             "the cost curve over k skips 10 of 20: their lists and references need 7 MB, and 7 MB "
             "of the 8 MB available is left beside the 1 MB of the smaller pairs.");
-  // From the first that does not fit on, every larger one goes, though a smaller would fit.
+  // The smaller first: what no longer fits is the larger pairs.
   fit = FitCurve(pairs, Every, small + middle - 1);
   EXPECT_EQ(fit.kept, (std::vector<SpaceSize>{{16, 6}}));
   EXPECT_EQ(fit.skipped, (std::vector<SpaceSize>{{20, 10}, {19, 6}}));

@@ -28,14 +28,14 @@ PAIRS = {(6, 16): (64064, 48048), (8, 16): (102960, 102960), (8, 17): (194480, 1
 
 
 def fixture():
-    """A run with two repetitions of every fill (medians 0.5 and 0.25 ns per 8 bytes, one thread
+    """A run with three repetitions of every fill (medians 0.5 and 0.25 ns per 8 bytes, one thread
     and all), a yardstick of each size (0.0625, 0.125 and 0.1875) and a row of no panel; figures
     that binary fractions hold exactly."""
     benchmarks = []
     for (k, n), (masks, tuples) in PAIRS.items():
         for kind, size in (("masks", masks), ("tuples", tuples)):
             for row, per8 in (("Fill", 0.25), ("FillAll", 0.125)):
-                for factor in (1.0, 3.0):
+                for factor in (1.0, 9.0, 2.0):
                     benchmarks.append(run(f"{kind}{k}of{n}/{row}", per8 * factor * size / 8, size))
     for size in sorted({s for sizes in PAIRS.values() for s in sizes}):
         for i, name in enumerate(YARDSTICKS):

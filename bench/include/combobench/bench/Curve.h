@@ -40,8 +40,8 @@ inline constexpr const char* CurveKRows[] = {"masks%/Fill", "masks%/FillAll", "t
 
 // The pairs of the panel of `k` (HalfOfN: k = n/2, n even), in ascending n: of the n <= 64
 // whose C(n, k) masks take from `low` to `high` bytes, the smallest and the largest, and between
-// them the n whose list is nearest by ratio to low x 4, low x 16, and so on up to `high` (the
-// smaller n where two are as near). Empty where no list lies in that range.
+// them the n whose list is nearest by ratio to low x 4, low x 16, and so on up to `high`. Empty
+// where no list lies in that range.
 std::vector<SpaceSize> CurvePanelPairs(int k, std::uint64_t low = CurveLowBytes,
                                        std::uint64_t high = CurveHighBytes);
 // Every panel's pairs, each pair once, panel by panel in the order of `ks`.
@@ -56,7 +56,7 @@ std::string CurvePanelsText(const std::vector<int>& ks);
 // The pairs of `pairs` the curve builds (those of which the filter `selected` takes one of the
 // curve's entries) that fit in `available` bytes together with their references (SpaceBytes),
 // in the order given: the smaller first, and from the first that no longer fits on, the larger
-// are skipped, and `notice` says which, what they need and what is available, in one sentence.
+// are skipped; `notice` says which, what they need and what is available, in one sentence.
 // Nothing is skipped where the system says nothing of its memory.
 struct CurveFit {
   std::vector<SpaceSize> kept, skipped;
