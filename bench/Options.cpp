@@ -11,6 +11,8 @@
 #include <regex>
 #include <string_view>
 
+#include "combobench/bench/Curve.h"
+
 namespace combobench::bench {
 namespace {
 
@@ -138,6 +140,34 @@ std::string Spaces(const std::string& value, std::vector<SpaceSize>& into) {
   return {};
 }
 
+// The panels of the cost curve over k: true (or yes, on) for the default ones, false for none,
+// or K,... with
+// "n/2" for k = n/2, none twice, each with lists of masks in the curve's range.
+std::string CurveKs(const std::string& value, std::vector<int>& into) {
+  // "1" is k = 1, not true; "0" no k.
+  const std::optional<bool> setting = value == "1" || value == "0" ? std::nullopt : Setting(value);
+  if (setting) {
+    into = *setting ? std::vector(std::begin(CurveKDefault), std::end(CurveKDefault))
+                    : std::vector<int>{};
+    return {};
+  }
+  std::vector<int> ks;
+  for (std::size_t start = 0; start <= value.size();) {
+    const std::size_t comma = std::min(value.find(',', start), value.size());
+    const std::string word = value.substr(start, comma - start);
+    int k = HalfOfN;
+    if (word != "n/2" && !Whole(word, 1, MaxSpaceN, k).empty())
+      return "must be true, false, or values of k from 1 to " + std::to_string(MaxSpaceN) +
+             " and n/2, separated by commas ('" + word + "' is none)";
+    if (std::find(ks.begin(), ks.end(), k) != ks.end()) return "names " + word + " twice";
+    if (std::string problem = CurvePanelProblem(k); !problem.empty()) return problem;
+    ks.push_back(k);
+    start = comma + 1;
+  }
+  into = ks;
+  return {};
+}
+
 struct Flag {
   std::string_view name;  // after "--"
   bool google;            // Google Benchmark's: also read from BENCHMARK_<NAME>
@@ -149,6 +179,8 @@ struct Flag {
 constexpr Flag Flags[] = {
     {"combobench_curve", false, true,
      [](const std::string& v, Options& o) { return Bool(v, o.curve); }},
+    {"combobench_curve_k", false, true,
+     [](const std::string& v, Options& o) { return CurveKs(v, o.curve_k); }},
     {"combobench_nk", false, false,
      [](const std::string& v, Options& o) { return Spaces(v, o.spaces); }},
     {"combobench_n", false, false,
@@ -288,13 +320,19 @@ std::string JoinSpaces(Options& options) {
       return both + " names a pair --combobench_nk names too.";
     options.spaces.insert(options.spaces.begin(), space);
   }
-  if (options.spaces.empty()) return {};
-  if (options.curve)
-    return "--combobench_curve and the library's spaces (--combobench_nk, --combobench_n) are "
-           "two different runs: ask for one of them.";
-  if (options.only_path)
-    return "the library chooses its own vector path, so COMBOBENCH_PORTABLE and "
-           "COMBOBENCH_VECTOR_PATH cannot apply to --combobench_nk: unset them.";
+  const bool over_k = !options.curve_k.empty();
+  if (options.curve && over_k)
+    return "--combobench_curve and --combobench_curve_k are two different runs: ask for one of "
+           "them.";
+  if (!options.spaces.empty() && (options.curve || over_k))
+    return std::string(options.curve ? "--combobench_curve" : "--combobench_curve_k") +
+           " and the library's spaces (--combobench_nk, --combobench_n) are two different runs: "
+           "ask for one of them.";
+  if ((!options.spaces.empty() || over_k) && options.only_path)
+    return std::string(
+               "the library chooses its own vector path, so COMBOBENCH_PORTABLE and "
+               "COMBOBENCH_VECTOR_PATH cannot apply to ") +
+           (over_k ? "--combobench_curve_k" : "--combobench_nk") + ": unset them.";
   return {};
 }
 
@@ -425,6 +463,15 @@ std::string HelpText() {
          "                                     the mask strategies, memset and the store loop (on\n"
          "                                     one CPU and on all) on lists of C(n, 6) masks, n\n"
          "                                     from 16 to 56 (64 KB to 260 MB; about 1.4 GB)\n"
+         "  --combobench_curve_k[=K,...]       in place of the default benchmarks, the cost curve\n"
+         "                                     over k: a panel per K (n/2 for k = n/2; alone:\n"
+         "                                     " +
+         CurvePanelsText({std::begin(CurveKDefault), std::end(CurveKDefault)}) +
+         "), its n chosen so that the lists of\n"
+         "                                     masks run from 64 KB to 1 GB; the library's fills\n"
+         "                                     of masks and tuples (one thread and all) beside\n"
+         "                                     memset and the store loops; about 11 GB, pairs\n"
+         "                                     that do not fit in memory skipped and said\n"
          "\n"
          "Defaults, which the command line overrides: --benchmark_repetitions=10\n"
          "  --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true\n"

@@ -348,6 +348,16 @@ std::string SpaceMemoryProblem(const std::vector<SpaceSize>& spaces,
          Megabytes(*available) + " MB is available.";
 }
 
+bool SpaceSelected(SpaceSize size, const std::function<bool(const std::string& name)>& selected) {
+  const std::uint64_t count = Space(size.n, size.k).Count();
+  bool any = false;
+  for (const char* row : SpaceRows) any = any || selected(SpaceRowName(row, size));
+  for (const YardstickRow& yardstick : Yardsticks())
+    for (std::uint64_t bytes : {count * sizeof(Mask), count * std::uint64_t(size.k)})
+      any = any || selected(std::string(yardstick.name) + "/" + std::to_string(bytes));
+  return any;
+}
+
 std::vector<SuiteEntry> SpaceEntries(const std::vector<SpaceSize>& spaces,
                                      const std::function<bool(const std::string& name)>& selected,
                                      const LibraryCalls& library, VectorPath path) {
@@ -357,13 +367,7 @@ std::vector<SuiteEntry> SpaceEntries(const std::vector<SpaceSize>& spaces,
   std::vector<std::shared_ptr<SpaceLists>> kept;
   std::vector<std::pair<std::size_t, std::size_t>> writers;  // size, index of its Fill row
   for (const SpaceSize& size : spaces) {
-    const std::uint64_t count = Space(size.n, size.k).Count();
-    bool any = false;
-    for (const char* row : SpaceRows) any = any || selected(SpaceRowName(row, size));
-    for (const YardstickRow& yardstick : Yardsticks())
-      for (std::uint64_t bytes : {count * sizeof(Mask), count * std::uint64_t(size.k)})
-        any = any || selected(std::string(yardstick.name) + "/" + std::to_string(bytes));
-    if (!any) continue;
+    if (!SpaceSelected(size, selected)) continue;
     std::shared_ptr<SpaceLists> lists;
     try {
       lists = std::make_shared<SpaceLists>(size);

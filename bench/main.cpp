@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -63,6 +64,14 @@ int main(int argc, char** argv) {
   if (const std::string problem = bench::SpaceMemoryProblem(options.spaces, AvailableMemory());
       !problem.empty())
     return bench::Fail(problem);
+  // The cost curve over k: the pairs that do not fit in the memory available are left out, and
+  // said, before anything is allocated.
+  bench::CurveFit fit;
+  if (!options.curve_k.empty()) {
+    fit = bench::FitCurve(bench::CurveOverKPairs(options.curve_k),
+                          bench::FilterSelects(options.filter), AvailableMemory());
+    if (!fit.notice.empty()) std::cerr << "combobench-bench: " << fit.notice << "\n";
+  }
   try {
     // Where and how it runs, for the result file and the summary alike.
     auto context = bench::MachineContext(ReadMachine());
@@ -74,12 +83,22 @@ int main(int argc, char** argv) {
       paths += (paths.empty() ? "" : ", ") + std::string(Name(path));
     context.emplace_back("combobench_vector_paths", paths);
     context.emplace_back("combobench_thread_priority", RaisePriority());
+    // For the chart: its panels, and what it lacks.
+    if (!options.curve_k.empty()) {
+      context.emplace_back("combobench_curve_k", bench::CurvePanelsText(options.curve_k));
+      std::string skipped;
+      for (const bench::SpaceSize& pair : fit.skipped)
+        skipped += (skipped.empty() ? "" : ",") + bench::SpaceName(pair);
+      if (!skipped.empty()) context.emplace_back("combobench_curve_skipped", skipped);
+    }
     const int status = bench::RunSuite(
         options,
-        [&options] {
+        [&options, &fit] {
           if (options.curve)
             return bench::CurveEntries(options.Paths().back(),
                                        bench::FilterSelects(options.filter));
+          if (!options.curve_k.empty())
+            return bench::CurveOverKEntries(fit.kept, bench::FilterSelects(options.filter));
           if (!options.spaces.empty())
             return bench::SpaceEntries(options.spaces, bench::FilterSelects(options.filter));
           return DefaultEntries(options.Paths());

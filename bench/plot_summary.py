@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Draws the suite's results from its Google Benchmark JSON. From a run of the cost curve
-(--combobench_curve=true): ns per combination against list size, log-log. Otherwise (--benchmark_out with every
+(--combobench_curve=true): ns per combination against list size, log-log. From a run of the
+cost curve over k (--combobench_curve_k): a panel per k, ns per 8 bytes written against list
+size, log-log, the library's fills beside the yardsticks of the same bytes. Otherwise (--benchmark_out with every
 repetition): per list, each benchmark's time as a ratio to the first yardstick (memset) of the
 same bytes in the same run, on one common log axis for every panel, so panels compare. A bar is the median of the
 repetitions; the points are the repetitions themselves (each over the memset's median), so the
@@ -22,6 +24,11 @@ import matplotlib.ticker  # noqa: E402
 import result_file  # noqa: E402
 
 CURVE = re.compile(r"^masks(\d+)/(.+)$")
+# The curve over k's rows: the library's fills of one pair, "masks8of42/FillAll".
+OVER_K = re.compile(r"^(masks|tuples)(\d+)of(\d+)/(Fill|FillAll)$")
+OVER_K_LINES = {("masks", "Fill"): "masks, one thread", ("masks", "FillAll"): "masks, all CPUs",
+                ("tuples", "Fill"): "tuples, one thread", ("tuples", "FillAll"): "tuples, all CPUs"}
+HALF = "n/2"
 
 
 def sizes(numbers):
@@ -77,6 +84,98 @@ def curve(path, report, runs, png):
     save(figure, png, f"the cost curve for {sizes(held)}")
 
 
+def panel_ks(context, ks):
+    """The panels' k, in order: as the run named them in its context ("3,4,6,n/2"), else each k
+    of `ks` ascending."""
+    named = [word.strip() for word in context.get("combobench_curve_k", "").split(",")
+             if word.strip()]
+    if named:
+        return [HALF if word == HALF else int(word) for word in named]
+    return sorted(set(ks))
+
+
+def curve_panels(runs, context, names):
+    """[(panel's k, {line: [(list bytes, ns per 8 bytes written)]})], a panel per k the run
+    asked for that has rows: each fill of a pair of that k (k = n/2 for "n/2"; a pair may stand in
+    two panels), and each yardstick of `names` at the bytes of those fills' lists; the points of a line
+    ascending in bytes, each the median of the repetitions."""
+    rows, yardsticks = [], []
+    for name, (size, values) in runs.items():
+        if not size:
+            continue
+        median = statistics.median(values) / (size / 8)
+        match = OVER_K.match(name)
+        if match:
+            kind, k, n, row = match.group(1), int(match.group(2)), int(match.group(3)), match[4]
+            rows.append((k, n, OVER_K_LINES[(kind, row)], size, median))
+        elif result_file.is_yardstick(name, names):
+            yardsticks.append((name.split("/")[0], size, median))
+    panels = []
+    for panel in panel_ks(context, [k for k, _, _, _, _ in rows]):
+        members = [r for r in rows if (2 * r[0] == r[1] if panel == HALF else r[0] == panel)]
+        if not members:
+            continue
+        lines = {}
+        for _, _, label, size, median in members:
+            lines.setdefault(label, []).append((size, median))
+        sizes = {size for _, _, _, size, _ in members}
+        for label, size, median in yardsticks:
+            if size in sizes:
+                lines.setdefault(label, []).append((size, median))
+        panels.append((panel, {label: sorted(points) for label, points in lines.items()}))
+    return panels
+
+
+def curve_over_k(path, report, runs, png):
+    """The cost curve over k: a panel per k, ns per 8 bytes written against list bytes, log-log,
+    one y axis for all so that panels compare; the library's fills solid, the yardsticks dashed,
+    the caches marked."""
+    context = report.get("context", {})
+    names = result_file.yardsticks(report)
+    panels = curve_panels(runs, context, names)
+    if not panels:
+        raise result_file.BadResultFile(
+            f"{path}: the cost curve over k's rows have no bytes_per_pass.")
+    columns = min(3, len(panels))
+    rows = (len(panels) + columns - 1) // columns
+    figure, axes = plt.subplots(rows, columns, sharey=True, squeeze=False,
+                                figsize=(4.6 * columns + 1.5, 3.6 * rows + 1.2))
+    labels = list(OVER_K_LINES.values()) + names
+    colours = {label: f"C{i}" for i, label in enumerate(labels)}
+    for axis, (k, lines) in zip(axes.flat, panels):
+        for label in sorted(lines, key=lambda l: labels.index(l) if l in labels else len(labels)):
+            x = [size for size, _ in lines[label]]
+            y = [value for _, value in lines[label]]
+            axis.plot(x, y, "--" if label in names else "-", marker="o", markersize=3,
+                      color=colours.get(label), label=label)
+        for level in context_caches(context):
+            axis.axvline(level[1], color="#999999", linewidth=0.8, linestyle=":")
+        axis.set_xscale("log")
+        axis.set_yscale("log")
+        axis.set_title(f"k = {k}", fontsize=10, loc="left")
+        axis.grid(which="both", alpha=0.25)
+        axis.set_xlabel("list bytes", fontsize=8)
+    for axis in axes.flat[len(panels):]:
+        axis.set_visible(False)
+    for axis in axes[:, 0]:
+        axis.set_ylabel("ns per 8 bytes written (median)", fontsize=8)
+    handles = {}
+    for axis in axes.flat[:len(panels)]:
+        for handle, label in zip(*axis.get_legend_handles_labels()):
+            handles.setdefault(label, handle)
+    figure.legend(handles.values(), handles.keys(), loc="lower center", ncol=4, fontsize=8,
+                  frameon=False)
+    caches = ", ".join(name for name, _ in context_caches(context))
+    note = f"dotted: the caches the file names ({caches})" if caches else ""
+    if context.get("combobench_curve_skipped"):
+        note += ("; " if note else "") + "skipped for memory: " + context["combobench_curve_skipped"]
+    figure.suptitle(title(context) + (f"\n{note}" if note else ""), fontsize=9)
+    figure.tight_layout(rect=(0, 0.06, 1, 1))
+    shown = [str(k) for k, _ in panels]
+    what = ", ".join(shown[:-1]) + " and " + shown[-1] if len(shown) > 1 else shown[0]
+    save(figure, png, f"the cost curve over k for k = {what}")
+
+
 def save(figure, png, what):
     try:
         figure.savefig(png, dpi=110)
@@ -115,6 +214,8 @@ def draw(path, png):
     runs = result_file.repetitions(report)
     if any(CURVE.match(name) for name in runs):
         return curve(path, report, runs, png)
+    if any(OVER_K.match(name) for name in runs):
+        return curve_over_k(path, report, runs, png)
     times = {name: values for name, (_, values) in runs.items()}
     # Each list kind is held against the first yardstick of its bytes: masks and words are 8
     # bytes per combination, tuples 6.

@@ -23,8 +23,10 @@ usage: $prog [--from RESULTS.json] [--out CHART.png] [SUITE FLAGS...]
 Draws a result file of combobench-bench. From a default run: one panel per list, each benchmark's
 time over the median memset of the same bytes in the same run (a bar for the median, a point per
 repetition). From a run with --combobench_curve=true: ns per combination against list size,
-log-log, the caches marked and the list sizes the file holds named. The title names the machine,
-build and commit of the file.
+log-log, the caches marked and the list sizes the file holds named. From a run with
+--combobench_curve_k: a panel per k, ns per 8 bytes written against list size, log-log, the
+library's fills beside memset and the store loops of the same bytes. The title names the
+machine, build and commit of the file.
 
   --from FILE  draw this file, written with --benchmark_out=FILE --benchmark_out_format=json;
                without it the suite runs first, with the SUITE FLAGS given (see

@@ -238,6 +238,47 @@ if(MODE STREQUAL "curve")
   return()
 endif()
 
+if(MODE STREQUAL "curve-k")
+  # The cost curve over k at its two smallest pairs of the panels asked for (6 of 16, and 8 of 16
+  # for n/2), the other pairs filtered out: each fill checked and timed against the yardsticks
+  # of its bytes, then drawn a panel per k from the result file.
+  execute_process(
+    COMMAND ${PROGRAM} --combobench_curve_k=6,n/2 --benchmark_filter=of16/
+            --benchmark_min_time=0.001 --benchmark_repetitions=2
+            --benchmark_out=${OUT}/curve-k.json --benchmark_out_format=json
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
+  if(NOT status EQUAL 0 OR output MATCHES "ERROR|Visit|ranks|of1[7-9]/|of[2-6][0-9]/")
+    message(FATAL_ERROR "the curve over k (${status}):\n${output}\n${errors}")
+  endif()
+  foreach(row masks6of16/Fill masks6of16/FillAll tuples6of16/Fill tuples6of16/FillAll
+              masks8of16/Fill masks8of16/FillAll tuples8of16/Fill tuples8of16/FillAll)
+    if(NOT output MATCHES "\n +[0-9]+  ${row} +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+x")
+      message(FATAL_ERROR "no summary row ${row} with its ratio:\n${output}")
+    endif()
+  endforeach()
+  # 8008 masks and tuples of six, 12870 masks and tuples of eight (as many bytes).
+  foreach(row memset/64064 store/48048 store_all/102960)
+    if(NOT output MATCHES "\n +${row} +[0-9]")
+      message(FATAL_ERROR "no yardstick ${row}:\n${output}")
+    endif()
+  endforeach()
+  if(NOT errors MATCHES "combobench_curve_k: 6,n/2\n")
+    message(FATAL_ERROR "the context does not name the panels:\n${errors}")
+  endif()
+  if(WINDOWS)
+    return()  # the chart is drawn by a Linux tool
+  endif()
+  execute_process(
+    COMMAND bash ${CHART} --from ${OUT}/curve-k.json --out ${OUT}/curve-k.png
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 600)
+  file(SIZE "${OUT}/curve-k.png" size)
+  if(NOT status EQUAL 0 OR size LESS 10000
+     OR NOT output MATCHES "wrote [^\n]*curve-k.png: the cost curve over k for k = 6 and n/2\n")
+    message(FATAL_ERROR "the curve over k's chart (${status}):\n${output}\n${errors}")
+  endif()
+  return()
+endif()
+
 if(MODE STREQUAL "chart")
   # The chart from a saved result file, titled from the file's machine, not this one's.
   execute_process(

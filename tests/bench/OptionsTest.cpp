@@ -131,6 +131,33 @@ TEST(ParseOptions, EveryBadValueIsOneSentenceNamingIt) {
        {{"COMBOBENCH_PORTABLE", "1"}},
        "the library chooses its own vector path, so COMBOBENCH_PORTABLE and "
        "COMBOBENCH_VECTOR_PATH cannot apply to --combobench_nk: unset them."},
+      // The cost curve over k: values of k with lists in its range, or n/2, none twice; a run
+      // of its own.
+      {{"--combobench_curve_k=2"},
+       {},
+       "--combobench_curve_k=2 asks for k = 2, whose lists of masks are all under 64000 bytes "
+       "(the largest, 2 of 64, takes 16128)."},
+      {{"--combobench_curve_k=1"}, {}, "--combobench_curve_k=1 asks for k = 1, whose lists"},
+      {{"--combobench_curve_k=0"},
+       {},
+       "--combobench_curve_k=0 must be true, false, or values of k from 1 to 64 and n/2, "
+       "separated by commas ('0' is none)."},
+      {{"--combobench_curve_k=65"}, {}, "--combobench_curve_k=65 must be true, false, or"},
+      {{"--combobench_curve_k=n/3"}, {}, "--combobench_curve_k=n/3 must be true, false, or"},
+      {{"--combobench_curve_k=6,"}, {}, "--combobench_curve_k=6, must be true, false, or"},
+      {{"--combobench_curve_k=6,8,6"}, {}, "--combobench_curve_k=6,8,6 names 6 twice."},
+      {{"--combobench_curve_k", "--combobench_curve"},
+       {},
+       "--combobench_curve and --combobench_curve_k are two different runs: ask for one of "
+       "them."},
+      {{"--combobench_curve_k=6", "--combobench_nk=9:3"},
+       {},
+       "--combobench_curve_k and the library's spaces (--combobench_nk, --combobench_n) are two "
+       "different runs: ask for one of them."},
+      {{"--combobench_curve_k=6"},
+       {{"COMBOBENCH_VECTOR_PATH", "portable"}},
+       "the library chooses its own vector path, so COMBOBENCH_PORTABLE and "
+       "COMBOBENCH_VECTOR_PATH cannot apply to --combobench_curve_k: unset them."},
       // Mistyped flags, the suite's and Google Benchmark's, and anything else.
       {{"--combobench_summary_ot=x"},
        {},
@@ -242,6 +269,28 @@ TEST(ParseOptions, TheLibrarysSpacesInTheOrderGivenTheSingleOneFirst) {
     const auto parsed = Parse(c.args);
     ASSERT_EQ(Problem(parsed), "") << ::testing::PrintToString(c.args);
     EXPECT_EQ(std::get<Options>(parsed).spaces, c.spaces) << ::testing::PrintToString(c.args);
+  }
+}
+
+TEST(ParseOptions, TheCurveOverKsPanelsAsGivenTheDefaultOnesAlone) {
+  const std::vector<int> defaults(std::begin(CurveKDefault), std::end(CurveKDefault));
+  const struct {
+    std::vector<std::string> args;
+    std::vector<int> ks;
+  } cases[] = {
+      {{}, {}},
+      {{"--combobench_curve_k"}, defaults},
+      {{"--combobench_curve_k=true"}, defaults},
+      {{"--combobench_curve_k=Yes"}, defaults},
+      {{"--combobench_curve_k=false"}, {}},
+      {{"--combobench_curve_k=8,n/2,3"}, {8, HalfOfN, 3}},
+      {{"--combobench_curve_k=n/2"}, {HalfOfN}},
+      {{"--combobench_curve_k=6", "--combobench_curve_k=off"}, {}},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = Parse(c.args);
+    ASSERT_EQ(Problem(parsed), "") << ::testing::PrintToString(c.args);
+    EXPECT_EQ(std::get<Options>(parsed).curve_k, c.ks) << ::testing::PrintToString(c.args);
   }
 }
 

@@ -24,6 +24,12 @@ enum class Color { Auto, Always, Never };
 
 inline constexpr int MaxSpaceN = 64;
 
+// A panel of the cost curve over k whose k is half of each n: k = n/2 for every even n.
+inline constexpr int HalfOfN = 0;
+// The panels of --combobench_curve_k given alone: the small k whose largest lists still pass
+// 64 KB (k = 2 never does: C(64, 2) masks take 16 KB), those that reach 1 GB, and n/2.
+inline constexpr int CurveKDefault[] = {3, 4, 5, 6, 8, HalfOfN};
+
 // k of the numbers 1 to n, 1 <= k <= n <= 64: one space of combinations the library enumerates.
 struct SpaceSize {
   int n = 0;
@@ -44,6 +50,10 @@ struct Options {
   // --combobench_curve: the cost curve in place of the default benchmarks. Off, since it needs
   // about 1.4 GB and ten times as long.
   bool curve = false;
+  // --combobench_curve_k=K,...: the cost curve over k in place of the default benchmarks, a
+  // panel per k (HalfOfN for "n/2"); given alone, CurveKDefault. Off, since its lists and their
+  // references need about 11 GB, and half an hour at the default repetitions.
+  std::vector<int> curve_k;
   // --combobench_nk=N:K,N:K,... and --combobench_n=N with --combobench_k=K (one pair, first):
   // in place of the default benchmarks, the library's fills, visits and ranks for these spaces.
   // None by default: each pair's lists and references may need gigabytes.

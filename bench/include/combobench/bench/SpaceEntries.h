@@ -75,6 +75,10 @@ inline constexpr const char* SpaceRows[] = {
 // A row of `SpaceRows` named for `space`: "masks6of49/Fill".
 std::string SpaceRowName(const char* row, SpaceSize space);
 
+// Whether `selected` takes an entry of the space: a row's name, or a yardstick's of the bytes of
+// its mask or tuple list. Only such a space is built.
+bool SpaceSelected(SpaceSize space, const std::function<bool(const std::string& name)>& selected);
+
 // For each space of which `selected` takes a row's name, k of n:
 // - "masks<k>of<n>/Fill", "/FillAll" (ParallelFiller on every usable CPU), "/Visit" (a digest of
 //   every byte), the same for "tuples<k>of<n>/", each list checked against a reference built by
