@@ -188,4 +188,51 @@ Mask AscendingMaskFast(int n, int k, Rank rank) {
   return AscendingMaskOn(path, n, k, rank);
 }
 
+namespace {
+
+#if COMBOBENCH_HAS_X86_VECTORS
+
+// Whether the processor packs bytes by a mask and permutes them (VBMI2 and VBMI, beside the
+// AVX-512 path's own).
+bool PacksBytes() {
+  return __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("avx512vbmi");
+}
+
+// The numbers of the reversed mask's bits packed from the lowest, which come out descending,
+// turned round, and the k of them stored under a mask: no loop over the numbers, which cost
+// about 0.7 ns each at 63 of 64.
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2"))) void
+TupleByPacking(int n, int k, Mask reversed, Number* tuple) {
+  static constexpr auto Places = [] {
+    std::array<char, 64> places{};
+    for (int p = 0; p < 64; ++p) places[static_cast<std::size_t>(p)] = static_cast<char>(p);
+    return places;
+  }();
+  const __m512i places = _mm512_loadu_si512(Places.data());
+  const __m512i numbers = _mm512_sub_epi8(_mm512_set1_epi8(static_cast<char>(n)), places);
+  const __m512i descending = _mm512_maskz_compress_epi8(reversed, numbers);
+  const __m512i back = _mm512_sub_epi8(_mm512_set1_epi8(static_cast<char>(k - 1)), places);
+  const __mmask64 first = ~std::uint64_t{0} >> (64 - k);
+  const __m512i ascending = _mm512_maskz_permutexvar_epi8(first, back, descending);
+  _mm512_mask_storeu_epi8(tuple, first, ascending);
+}
+
+#endif
+
+}  // namespace
+
+void LexTupleOn(VectorPath path, int n, int k, Rank rank, Number* tuple) {
+  const Mask reversed = AscendingMaskOn(path, n, k, Binomial(n, k) - 1 - rank);
+#if COMBOBENCH_HAS_X86_VECTORS
+  static const bool packs = PacksBytes();
+  if (path == VectorPath::Avx512 && packs) return TupleByPacking(n, k, reversed, tuple);
+#endif
+  TupleOfReversedMask(n, k, reversed, tuple);
+}
+
+void LexTupleFast(int n, int k, Rank rank, Number* tuple) {
+  static const VectorPath path = FastestPath();
+  LexTupleOn(path, n, k, rank, tuple);
+}
+
 }  // namespace combobench::combinations::detail

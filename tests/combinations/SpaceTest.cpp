@@ -121,6 +121,31 @@ TEST(Space, UnrankOnEveryPathAgreesWithTheReference) {
   }
 }
 
+// Tuples on each path the processor runs (on AVX-512, packed from the mask by vector where the
+// processor can, stored under a mask of k bytes): the reference's numbers, and the 64 bytes on
+// either side untouched.
+TEST(Space, TuplesOnEveryPathAgreeWithTheReferenceAndStayInTheirBytes) {
+  std::vector<testing::Case> cases(std::begin(Cases), std::end(Cases));
+  for (int n = 1; n <= 9; ++n)
+    for (int k = 1; k <= n; ++k) cases.push_back({n, k});
+  for (VectorPath path : SupportedPaths()) {
+    SCOPED_TRACE(Name(path));
+    for (const auto& c : cases) {
+      auto random = testing::Random(c);
+      const auto k = static_cast<std::size_t>(c.k);
+      for (Rank rank : testing::SomeRanks(testing::Count(c.n, c.k), random, 64)) {
+        std::vector<Number> bytes(64 + k + 64, 0xEE);
+        detail::LexTupleOn(path, c.n, c.k, rank, bytes.data() + 64);
+        const std::vector<Number> tuple(bytes.begin() + 64, bytes.begin() + 64 + std::ptrdiff_t(k));
+        ASSERT_EQ(tuple, Bytes(testing::TupleAtRank(c.n, c.k, rank)))
+            << c.Name() << ", rank " << rank;
+        bytes.erase(bytes.begin() + 64, bytes.begin() + 64 + std::ptrdiff_t(k));
+        ASSERT_EQ(bytes, std::vector<Number>(128, 0xEE)) << c.Name() << ", rank " << rank;
+      }
+    }
+  }
+}
+
 // Unranked on `path`, `rank` must give k bits below bit n whose rank it is: the one mask there,
 // since ranking is one to one (and checked against the reference above).
 void ExpectUnranksTo(VectorPath path, int n, int k, Rank rank) {
