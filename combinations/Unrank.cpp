@@ -57,13 +57,24 @@ alignas(64) constexpr auto Guide = [] {
   return guide;
 }();
 
+// The last two bits, by the remainder below C(64, 2): the higher place in the high byte. 4 KB.
+alignas(64) constexpr auto Pairs = [] {
+  std::array<std::uint16_t, Binomial(Space::MaxN, 2)> pairs{};
+  for (int high = 1; high < Space::MaxN; ++high)
+    for (int low = 0; low < high; ++low)
+      pairs[static_cast<std::size_t>(Binomial(high, 2) + Binomial(low, 1))] =
+          static_cast<std::uint16_t>(high << 8 | low);
+  return pairs;
+}();
+
 // The k <= 32 bits from the top: each the guide's place or the next, told by one compare with
-// the next place's count. The compiler makes it a branch, which fails about half the time and
-// still measured faster than arithmetic that waits for the compare: while the guess holds, the
-// next bit's search starts before the compare is done.
+// the next place's count, and the last two from a table. The compiler makes the compare a
+// branch, which fails about half the time and still measured faster than arithmetic that waits
+// for the compare: while the guess holds, the next bit's search starts before the compare ends.
 Mask GuidedBits(int k, Rank rank) {
+  if (k == 1) return Mask{1} << rank;  // C(b, 1) = b
   Mask mask = 0;
-  for (int j = k; j > 1; --j) {
+  for (int j = k; j > 2; --j) {
     const int place = Guide[static_cast<std::size_t>(j)][static_cast<std::size_t>(Bucket(rank))];
     const std::uint64_t* const counts =
         Binomials[static_cast<std::size_t>(j)].data() + RowPadding + place;
@@ -72,7 +83,8 @@ Mask GuidedBits(int k, Rank rank) {
     rank -= up ? next : at;
     mask |= Mask{1} << (place + up);
   }
-  return mask | Mask{1} << rank;  // C(b, 1) = b
+  const unsigned pair = Pairs[static_cast<std::size_t>(rank)];
+  return mask | Mask{1} << (pair >> 8) | Mask{1} << (pair & 0xFF);
 }
 
 // --- Four places at a time ---

@@ -161,13 +161,15 @@ void ExpectUnranksTo(VectorPath path, int n, int k, Rank rank) {
 // A bit at a time, the place of each bit comes from a guide by the remainder's leading bits, and
 // one compare with the next place's count: at each place's count C(b, j) and one below it, and at
 // both ends of each of the guide's buckets (32 to each power of two, from the six leading bits),
-// as the first remainder of j bits of 64, for every j the guide serves.
+// as the first remainder of j bits of 64, for every j the guide serves. The last two bits come
+// from a table: every rank of 2 of 64.
 TEST(Space, UnrankIsExactAtEveryPlaceAndEveryBucketBoundary) {
   for (VectorPath path : SupportedPaths()) {
     SCOPED_TRACE(Name(path));
     for (int j = 2; j <= 32; ++j) {
       const Rank count = testing::Count(64, j);
       std::vector<Rank> ranks = {0, 1, count - 2, count - 1};
+      for (Rank rank = 0; j == 2 && rank < count; ++rank) ranks.push_back(rank);
       for (int b = j; b < 64; ++b) {
         const Rank place = testing::Count(b, j);
         ranks.insert(ranks.end(), {place - 1, place});
