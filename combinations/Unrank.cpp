@@ -161,17 +161,16 @@ COMBOBENCH_TARGET_AVX2 Mask NibblesAvx2(int n, int k, Rank rank) {
 using Nibbled = Mask (*)(int n, int k, Rank rank);
 
 // On a busy machine a nibble step took about 6 ns and a bit step 5: nibbles where ceil(n / 4)
-// of them beat k - 1 bits (from about 11 of 32 and 21 of 64).
+// of them beat about k - 1 bit steps (from 11 of 32 and 21 of 64 on).
 bool Dense(int n, int k) { return 5 * (k - 1) > 6 * ((n + 3) / 4); }
 
 // k = n leaves no bit to place: its one mask is all of them. Above n / 2, the complement's
-// bits, whose masks run backwards.
-// The portable path places a bit at a time everywhere: sixteen scalar compares a step cost more
-// than the steps they save.
+// bits, whose masks run backwards. The portable path (no `nibbles`) places a bit at a time
+// everywhere: sixteen scalar compares a step cost more than the steps they save.
 template <Nibbled nibbles>
 Mask Unrank(int n, int k, Rank rank) {
-  if (k == n) return ~Mask{0} >> (64 - n);
   const Mask all = ~Mask{0} >> (64 - n);
+  if (k == n) return all;
   Mask flip = 0;
   if (2 * k > n) {
     rank = Binomial(n, k) - 1 - rank;
