@@ -38,10 +38,10 @@ class Space {
   // The mask at `rank` in ascending order. Throws std::out_of_range unless rank < Count().
   // Places the bits of min(k, n - k) from the top, each step waiting for the one before: one
   // bit a step from a guide (the place from the remainder's leading bits, then one compare), or
-  // four places a step where that takes fewer steps (dense masks, on the vector paths). On a busy
-  // shared machine about 3-10 ns up to 3 bits, 14-22 ns at 6 of 49 or 7 of 52, 20-27 ns at 8 of
-  // 64, 60-65 ns at 16 of 64, 90-95 ns at 32 of 64. Its tables, shared by every space and built
-  // when compiled: 56 KB of guide and 66 KB of counts.
+  // four places a step where that takes fewer steps (dense masks, on the vector paths). The best
+  // of many passes on a busy machine: 4-6 ns up to 3 bits, 15 ns at 6 of 49, 19 ns at 7 of 52,
+  // 23 ns at 8 of 64, 63 ns at 16 of 64, 94 ns at 32 of 64. Its tables, shared by every space and
+  // built when compiled: 56 KB of guide, 66 KB of counts and 4 KB for the last two bits.
   Mask MaskAt(Rank rank) const;
   // The rank of `mask` in ascending order. Throws std::invalid_argument unless it has exactly k
   // bits, all below bit n. min(k, n - k) independent lookups; on a busy machine 5-13 ns up to
@@ -51,8 +51,8 @@ class Space {
   // Writes the tuple at `rank` in lexicographic order into `tuple`. Throws, writing nothing,
   // std::out_of_range unless rank < Count() and std::invalid_argument unless tuple.size() == k.
   // MaskAt's search, and the numbers packed from the mask by vector where the processor can
-  // (AVX-512 VBMI2), else one at a time: on a busy machine 5-8 ns more than MaskAt with
-  // packing, about 0.7 ns a number more without.
+  // (AVX-512 VBMI2), else one at a time: 4-7 ns more than MaskAt with packing, about 0.7 ns a
+  // number more without.
   void TupleAt(Rank rank, std::span<Number> tuple) const;
   // The rank of `tuple` in lexicographic order. Throws std::invalid_argument unless it is k
   // strictly ascending numbers from 1 to n. k independent lookups; on a busy machine 5-15 ns up
