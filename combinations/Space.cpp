@@ -61,8 +61,7 @@ Rank Space::RankOfMask(Mask mask) const {
 void Space::TupleAt(Rank rank, std::span<Number> tuple) const {
   CheckRank(*this, rank);
   CheckTupleSize(*this, tuple.size());
-  detail::TupleOfReversedMask(n_, k_, detail::AscendingMaskFast(n_, k_, count_ - 1 - rank),
-                              tuple.data());
+  detail::LexTupleFast(n_, k_, rank, tuple.data());
 }
 
 Rank Space::RankOfTuple(std::span<const Number> tuple) const {

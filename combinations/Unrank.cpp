@@ -14,99 +14,236 @@ namespace {
 // At most 32 bits are placed: above that, the complement's.
 constexpr int MaxBits = Space::MaxN / 2;
 
-// C(b, j) for b = 0..63 at [j][b], a row of eight cache lines per j: the vector search compares
-// the rank with every place of a row at once, none of it waiting for the other.
-alignas(64) constexpr auto Rows = [] {
-  std::array<std::array<std::uint64_t, Space::MaxN>, MaxBits + 1> rows{};
-  for (int j = 0; j <= MaxBits; ++j)
-    for (int b = 0; b < Space::MaxN; ++b)
-      rows[static_cast<std::size_t>(j)][static_cast<std::size_t>(b)] = Binomial(b, j);
-  return rows;
+// Sparse masks are unranked a bit at a time, each bit found in one step from a guide; dense ones
+// four places at a time. Each step waits for the one before, so the step count is the cost.
+
+// --- A bit at a time ---
+
+// The remainder's bucket: itself below 64, then 32 buckets to each power of two (its six
+// leading bits). Monotone, so a bucket is an interval of remainders, at most a 32nd as wide as
+// the least of them: narrower than the gap C(b, j - 1) from one place's count C(b, j) to the
+// next's there for every j >= 2 and b <= 63, so a bucket holds at most one place's count
+// (checked below when the guide is built).
+constexpr int Bucket(Rank rank) {
+  const int shift = 58 - std::countl_zero(rank | 32);
+  return (shift << 5) + static_cast<int>(rank >> shift);
+}
+
+// The least remainder in `bucket`.
+constexpr Rank Least(int bucket) {
+  if (bucket < 64) return static_cast<Rank>(bucket);
+  return static_cast<Rank>(bucket % 32 + 32) << (bucket / 32 - 1);
+}
+
+// Every remainder is below C(64, 32).
+constexpr int Buckets = Bucket(Binomial(Space::MaxN, MaxBits) - 1) + 1;
+
+// For j = 2..32 and each bucket, the highest place b <= 63 with C(b, j) <= the bucket's least
+// remainder: the place of every remainder in the bucket is that one or the next. 31 rows of
+// 1811 bytes (56 KB), built when compiled; two counts in one bucket fail the build.
+alignas(64) constexpr auto Guide = [] {
+  std::array<std::array<std::uint8_t, Buckets>, MaxBits + 1> guide{};
+  for (int j = 2; j <= MaxBits; ++j) {
+    int place = j - 1;  // C(j - 1, j) = 0
+    for (int bucket = 0; bucket < Buckets; ++bucket) {
+      while (place < Space::MaxN - 1 && Binomial(place + 1, j) <= Least(bucket)) ++place;
+      const Rank most = bucket + 1 < Buckets ? Least(bucket + 1) - 1 : ~Rank{0};
+      if (place + 2 <= Space::MaxN && Binomial(place + 2, j) <= most)
+        throw "a bucket holds two places";
+      guide[static_cast<std::size_t>(j)][static_cast<std::size_t>(bucket)] =
+          static_cast<std::uint8_t>(place);
+    }
+  }
+  return guide;
 }();
+
+// The last two bits, by the remainder below C(64, 2): the higher place in the high byte. 4 KB.
+alignas(64) constexpr auto Pairs = [] {
+  std::array<std::uint16_t, Binomial(Space::MaxN, 2)> pairs{};
+  for (int high = 1; high < Space::MaxN; ++high)
+    for (int low = 0; low < high; ++low)
+      pairs[static_cast<std::size_t>(Binomial(high, 2) + Binomial(low, 1))] =
+          static_cast<std::uint16_t>(high << 8 | low);
+  return pairs;
+}();
+
+// The k <= 32 bits from the top: each the guide's place or the next, told by one compare with
+// the next place's count, and the last two from a table. The compiler makes the compare a
+// branch, which fails about half the time and still measured faster than arithmetic that waits
+// for the compare: while the guess holds, the next bit's search starts before the compare ends.
+Mask GuidedBits(int k, Rank rank) {
+  if (k == 1) return Mask{1} << rank;  // C(b, 1) = b
+  Mask mask = 0;
+  for (int j = k; j > 2; --j) {
+    const int place = Guide[static_cast<std::size_t>(j)][static_cast<std::size_t>(Bucket(rank))];
+    const std::uint64_t* const counts =
+        Binomials[static_cast<std::size_t>(j)].data() + RowPadding + place;
+    const std::uint64_t at = counts[0], next = counts[1];
+    const bool up = rank >= next;
+    rank -= up ? next : at;
+    mask |= Mask{1} << (place + up);
+  }
+  const unsigned pair = Pairs[static_cast<std::size_t>(rank)];
+  return mask | Mask{1} << (pair >> 8) | Mask{1} << (pair & 0xFF);
+}
+
+// --- Four places at a time ---
+
+// For j bits below place 4h + 4 (h = 0..15, j = 0..32) and each value c of the four places from
+// 4h, how many masks have a smaller value there: sums of C(4h, j - popcount(c)) over the values
+// below c, in ascending order. The value at a remainder is the highest c whose sum fits in it.
+// 33 x 16 rows of 16 (66 KB), built when compiled.
+alignas(64) constexpr auto Nibbles = [] {
+  std::array<std::array<std::array<std::uint64_t, 16>, 16>, MaxBits + 1> sums{};
+  for (int j = 0; j <= MaxBits; ++j)
+    for (int h = 0; h < 16; ++h) {
+      std::uint64_t sum = 0;
+      for (int c = 0; c < 16; ++c) {
+        sums[static_cast<std::size_t>(j)][static_cast<std::size_t>(h)]
+            [static_cast<std::size_t>(c)] = sum;
+        sum += Binomial(4 * h, j - std::popcount(static_cast<unsigned>(c)));
+      }
+    }
+  return sums;
+}();
+
+// The k <= 32 bits of n places, the four places from 4h down to 0 in turn, each a search of 16
+// sums that do not wait for one another: `fits(sums, rank)`, how many of them are at most the
+// remainder (from 1: the first is 0), is all a path adds. With no bit left (j = 0), every value
+// but 0 has an empty block, so the rest come out 0.
+template <class Fits>
+COMBOBENCH_FORCE_INLINE Mask ByNibbles(int n, int k, Rank rank, Fits fits) {
+  Mask mask = 0;
+  int j = k;
+  for (int h = (n + 3) / 4 - 1; h >= 0; --h) {
+    const std::uint64_t* const sums =
+        Nibbles[static_cast<std::size_t>(j)][static_cast<std::size_t>(h)].data();
+    const int value = fits(sums, rank) - 1;
+    rank -= sums[value];
+    mask |= Mask(static_cast<unsigned>(value)) << 4 * h;
+    j -= std::popcount(static_cast<unsigned>(value));
+  }
+  return mask;
+}
 
 #if COMBOBENCH_HAS_X86_VECTORS
 
-// Each bit from the top is at the highest place b with C(b, j) <= rank; places above the last
-// bit need no bound, since what is left of the rank is below C(that bit, j). The row rises from
-// zeros, so the places that fit are the lowest ones, and their count less one is the place.
-COMBOBENCH_TARGET_AVX512 Mask BitsAvx512(int k, Rank rank) {
-  Mask mask = 0;
-  for (int j = k; j > 1; --j) {
-    const std::uint64_t* const row = Rows[static_cast<std::size_t>(j)].data();
-    const __m512i r = _mm512_set1_epi64(static_cast<long long>(rank));
-    std::uint64_t fits = 0;
-    for (int i = 0; i < 8; ++i)
-      fits |= std::uint64_t{_mm512_cmple_epu64_mask(_mm512_load_si512(row + 8 * i), r)} << 8 * i;
-    const int bit = std::popcount(fits) - 1;
-    rank -= row[bit];
-    mask |= Mask{1} << bit;
-  }
-  return mask | Mask{1} << rank;  // C(b, 1) = b
+COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE int FitsAvx512(const std::uint64_t* sums,
+                                                                Rank rank) {
+  const __m512i r = _mm512_set1_epi64(static_cast<long long>(rank));
+  const unsigned low = _mm512_cmple_epu64_mask(_mm512_load_si512(sums), r);
+  const unsigned high = _mm512_cmple_epu64_mask(_mm512_load_si512(sums + 8), r);
+  return std::popcount(low | high << 8);
 }
 
-// The same with signed compares (every count is below 2^63), the sixteen results packed to two
-// bytes a place before they are counted.
-COMBOBENCH_TARGET_AVX2 Mask BitsAvx2(int k, Rank rank) {
-  Mask mask = 0;
-  for (int j = k; j > 1; --j) {
-    const std::uint64_t* const row = Rows[static_cast<std::size_t>(j)].data();
-    const __m256i r = _mm256_set1_epi64x(static_cast<long long>(rank));
-    __m256i over[16];
-    for (int i = 0; i < 16; ++i)
-      over[i] =
-          _mm256_cmpgt_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(row + 4 * i)), r);
-    int above = 0;
-    for (int i = 0; i < 4; ++i) {
-      const __m256i a = _mm256_packs_epi32(over[4 * i], over[4 * i + 1]);
-      const __m256i b = _mm256_packs_epi32(over[4 * i + 2], over[4 * i + 3]);
-      above += std::popcount(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_packs_epi16(a, b))));
-    }
-    const int bit = Space::MaxN - 1 - above / 2;
-    rank -= row[bit];
-    mask |= Mask{1} << bit;
-  }
-  return mask | Mask{1} << rank;
+// Signed compares: every sum is below 2^63. The sums too large, counted from a byte a sum.
+COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE int FitsAvx2(const std::uint64_t* sums, Rank rank) {
+  const __m256i r = _mm256_set1_epi64x(static_cast<long long>(rank));
+  const auto* const quads = reinterpret_cast<const __m256i*>(sums);
+  const __m256i a = _mm256_packs_epi32(_mm256_cmpgt_epi64(_mm256_load_si256(quads), r),
+                                       _mm256_cmpgt_epi64(_mm256_load_si256(quads + 1), r));
+  const __m256i b = _mm256_packs_epi32(_mm256_cmpgt_epi64(_mm256_load_si256(quads + 2), r),
+                                       _mm256_cmpgt_epi64(_mm256_load_si256(quads + 3), r));
+  const int above =
+      std::popcount(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_packs_epi16(a, b))));
+  return 16 - above / 2;
+}
+
+COMBOBENCH_TARGET_AVX512 Mask NibblesAvx512(int n, int k, Rank rank) {
+  return ByNibbles(n, k, rank, [](auto... a) COMBOBENCH_TARGET_AVX512 { return FitsAvx512(a...); });
+}
+COMBOBENCH_TARGET_AVX2 Mask NibblesAvx2(int n, int k, Rank rank) {
+  return ByNibbles(n, k, rank, [](auto... a) COMBOBENCH_TARGET_AVX2 { return FitsAvx2(a...); });
 }
 
 #endif
 
-using Bits = Mask (*)(int k, Rank rank);
+using Nibbled = Mask (*)(int n, int k, Rank rank);
 
-template <Bits bits>
-Mask Complemented(int n, int k, Rank rank) {
-  if (2 * k <= n) return bits(k, rank);
-  const Mask all = ~Mask{0} >> (64 - n);
-  return all ^ bits(n - k, Binomial(n, k) - 1 - rank);
-}
+// On a busy machine a nibble step took about 6 ns and a bit step 5: nibbles where ceil(n / 4)
+// of them beat about k - 1 bit steps (from 11 of 32 and 21 of 64 on).
+bool Dense(int n, int k) { return 5 * (k - 1) > 6 * ((n + 3) / 4); }
 
-// The vector search compares a whole row for each bit, where the scalar one mostly reads eight
-// places: it wins while the bits are few and far apart (2 of 64 about 8 times faster, 6 of 49
-// about 1.5 times), and loses beyond eight bits (32 of 64 about 1.7 times slower).
-constexpr int MaxVectorBits = 8;
-
-// k = n leaves no bit to place: its one mask is all of them.
-template <Bits bits>
+// k = n leaves no bit to place: its one mask is all of them. Above n / 2, the complement's
+// bits, whose masks run backwards. The portable path (no `nibbles`) places a bit at a time
+// everywhere: sixteen scalar compares a step cost more than the steps they save.
+template <Nibbled nibbles>
 Mask Unrank(int n, int k, Rank rank) {
-  if (k == n) return ~Mask{0} >> (64 - n);
-  if (k > MaxVectorBits && n - k > MaxVectorBits) return AscendingMask(n, k, rank);
-  return Complemented<bits>(n, k, rank);
+  const Mask all = ~Mask{0} >> (64 - n);
+  if (k == n) return all;
+  Mask flip = 0;
+  if (2 * k > n) {
+    rank = Binomial(n, k) - 1 - rank;
+    k = n - k;
+    flip = all;
+  }
+  if constexpr (nibbles != nullptr)
+    if (Dense(n, k)) return flip ^ nibbles(n, k, rank);
+  return flip ^ GuidedBits(k, rank);
 }
 
 }  // namespace
 
 Mask AscendingMaskOn(VectorPath path, int n, int k, Rank rank) {
 #if COMBOBENCH_HAS_X86_VECTORS
-  if (path == VectorPath::Avx512) return Unrank<BitsAvx512>(n, k, rank);
-  if (path == VectorPath::Avx2) return Unrank<BitsAvx2>(n, k, rank);
+  if (path == VectorPath::Avx512) return Unrank<NibblesAvx512>(n, k, rank);
+  if (path == VectorPath::Avx2) return Unrank<NibblesAvx2>(n, k, rank);
 #else
   (void)path;
 #endif
-  return AscendingMask(n, k, rank);
+  return Unrank<nullptr>(n, k, rank);
 }
 
 Mask AscendingMaskFast(int n, int k, Rank rank) {
   static const VectorPath path = FastestPath();
   return AscendingMaskOn(path, n, k, rank);
+}
+
+namespace {
+
+#if COMBOBENCH_HAS_X86_VECTORS
+
+// Whether the processor packs bytes by a mask and permutes them (VBMI2 and VBMI, beside the
+// AVX-512 path's own).
+bool PacksBytes() {
+  return __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("avx512vbmi");
+}
+
+// The numbers of the reversed mask's bits packed from the lowest, which come out descending,
+// turned round, and the k of them stored under a mask: no loop over the numbers, which cost
+// about 0.7 ns each at 63 of 64.
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2"))) void
+TupleByPacking(int n, int k, Mask reversed, Number* tuple) {
+  static constexpr auto Places = [] {
+    std::array<char, 64> places{};
+    for (int p = 0; p < 64; ++p) places[static_cast<std::size_t>(p)] = static_cast<char>(p);
+    return places;
+  }();
+  const __m512i places = _mm512_loadu_si512(Places.data());
+  const __m512i numbers = _mm512_sub_epi8(_mm512_set1_epi8(static_cast<char>(n)), places);
+  const __m512i descending = _mm512_maskz_compress_epi8(reversed, numbers);
+  const __m512i back = _mm512_sub_epi8(_mm512_set1_epi8(static_cast<char>(k - 1)), places);
+  const __mmask64 first = ~std::uint64_t{0} >> (64 - k);
+  const __m512i ascending = _mm512_maskz_permutexvar_epi8(first, back, descending);
+  _mm512_mask_storeu_epi8(tuple, first, ascending);
+}
+
+#endif
+
+}  // namespace
+
+void LexTupleOn(VectorPath path, int n, int k, Rank rank, Number* tuple) {
+  const Mask reversed = AscendingMaskOn(path, n, k, Binomial(n, k) - 1 - rank);
+#if COMBOBENCH_HAS_X86_VECTORS
+  static const bool packs = PacksBytes();
+  if (path == VectorPath::Avx512 && packs) return TupleByPacking(n, k, reversed, tuple);
+#endif
+  TupleOfReversedMask(n, k, reversed, tuple);
+}
+
+void LexTupleFast(int n, int k, Rank rank, Number* tuple) {
+  static const VectorPath path = FastestPath();
+  LexTupleOn(path, n, k, rank, tuple);
 }
 
 }  // namespace combobench::combinations::detail

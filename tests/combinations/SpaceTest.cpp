@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -91,13 +92,15 @@ TEST(Space, EveryRankOfEverySmallSpaceUnranksInOrder) {
 }
 
 // Each path the processor runs, not only the one the calls choose: at the edges of the table of
-// cases and where the vector search hands over to the scalar one (eight bits or eight left out),
-// and at every rank of the small spaces.
+// cases, where a bit at a time hands over to four places at a time (about 11 of 32 and 21 of
+// 64, and their complements), where the top four places run past n, and at every rank of the
+// small spaces.
 TEST(Space, UnrankOnEveryPathAgreesWithTheReference) {
   std::vector<testing::Case> cases(std::begin(Cases), std::end(Cases));
-  for (int k : {7, 8, 9, 55, 56, 57}) cases.push_back({64, k});
-  cases.push_back({17, 8});
-  cases.push_back({17, 9});
+  for (int k : {7, 8, 9, 20, 21, 43, 44, 55, 56, 57}) cases.push_back({64, k});
+  for (int k : {10, 11, 21, 22}) cases.push_back({32, k});
+  for (testing::Case c : {testing::Case{17, 8}, {17, 9}, {49, 20}, {50, 25}, {61, 30}, {63, 40}})
+    cases.push_back(c);
   for (VectorPath path : SupportedPaths()) {
     SCOPED_TRACE(Name(path));
     for (const auto& c : cases) {
@@ -113,6 +116,93 @@ TEST(Space, UnrankOnEveryPathAgreesWithTheReference) {
         for (Rank rank = 0; rank < testing::Count(n, k); ++rank, testing::NextBits(bits, n))
           ASSERT_EQ(detail::AscendingMaskOn(path, n, k, rank), testing::ToMask(bits))
               << k << " of " << n << ", rank " << rank;
+      }
+  }
+}
+
+// Tuples on each path the processor runs (on AVX-512, packed from the mask by vector where the
+// processor can, stored under a mask of k bytes): the reference's numbers, and the 64 bytes on
+// either side untouched.
+TEST(Space, TuplesOnEveryPathAgreeWithTheReferenceAndStayInTheirBytes) {
+  std::vector<testing::Case> cases(std::begin(Cases), std::end(Cases));
+  for (int n = 1; n <= 9; ++n)
+    for (int k = 1; k <= n; ++k) cases.push_back({n, k});
+  for (VectorPath path : SupportedPaths()) {
+    SCOPED_TRACE(Name(path));
+    for (const auto& c : cases) {
+      auto random = testing::Random(c);
+      const auto k = static_cast<std::size_t>(c.k);
+      for (Rank rank : testing::SomeRanks(testing::Count(c.n, c.k), random, 64)) {
+        std::vector<Number> bytes(64 + k + 64, 0xEE);
+        detail::LexTupleOn(path, c.n, c.k, rank, bytes.data() + 64);
+        const std::vector<Number> tuple(bytes.begin() + 64, bytes.begin() + 64 + std::ptrdiff_t(k));
+        ASSERT_EQ(tuple, Bytes(testing::TupleAtRank(c.n, c.k, rank)))
+            << c.Name() << ", rank " << rank;
+        bytes.erase(bytes.begin() + 64, bytes.begin() + 64 + std::ptrdiff_t(k));
+        ASSERT_EQ(bytes, std::vector<Number>(128, 0xEE)) << c.Name() << ", rank " << rank;
+      }
+    }
+  }
+}
+
+// Unranked on `path`, `rank` must give k bits below bit n whose rank it is: the one mask there,
+// since ranking is one to one (and checked against the reference above).
+void ExpectUnranksTo(VectorPath path, int n, int k, Rank rank) {
+  const Mask mask = detail::AscendingMaskOn(path, n, k, rank);
+  Rank back = ~Rank{0};
+  try {
+    back = Space(n, k).RankOfMask(mask);
+  } catch (const std::invalid_argument&) {
+  }
+  ASSERT_EQ(back, rank) << k << " of " << n << ", mask " << mask;
+}
+
+// A bit at a time, the place of each bit comes from a guide by the remainder's leading bits, and
+// one compare with the next place's count: at each place's count C(b, j) and one below it, and at
+// both ends of each of the guide's buckets (32 to each power of two, from the six leading bits),
+// as the first remainder of j bits of 64, for every j the guide serves. The last two bits come
+// from a table: every rank of 2 of 64.
+TEST(Space, UnrankIsExactAtEveryPlaceAndEveryBucketBoundary) {
+  for (VectorPath path : SupportedPaths()) {
+    SCOPED_TRACE(Name(path));
+    for (int j = 2; j <= 32; ++j) {
+      const Rank count = testing::Count(64, j);
+      std::vector<Rank> ranks = {0, 1, count - 2, count - 1};
+      for (Rank rank = 0; j == 2 && rank < count; ++rank) ranks.push_back(rank);
+      for (int b = j; b < 64; ++b) {
+        const Rank place = testing::Count(b, j);
+        ranks.insert(ranks.end(), {place - 1, place});
+      }
+      for (int shift = 0; shift <= 55; ++shift)
+        for (Rank lead = 32; lead < 64; ++lead) {
+          const Rank least = lead << shift;
+          if (least < count) ranks.insert(ranks.end(), {least - 1, least});
+        }
+      for (Rank rank : ranks) ExpectUnranksTo(path, 64, j, rank);
+    }
+  }
+}
+
+// Four places at a time, the value of the top four places is the highest whose count of masks
+// below it fits in the rank: at each of those counts and next to them, for every space up to 64
+// numbers (whose top four places may reach past n), and for the complements, whose ranks run
+// backwards.
+TEST(Space, UnrankIsExactAtEveryBoundaryOfTheTopFourPlaces) {
+  for (VectorPath path : SupportedPaths()) {
+    SCOPED_TRACE(Name(path));
+    for (int n = 2; n <= 64; ++n)
+      for (int k = 1; 2 * k <= n; ++k) {
+        const int low = 4 * ((n + 3) / 4 - 1);  // the places below the top four
+        const Rank count = testing::Count(n, k);
+        Rank below = 0;  // masks whose top four places hold less than `value`
+        for (unsigned value = 0; value < 16 && below < count; ++value) {
+          for (Rank rank : {below - 1, below, below + 1})
+            if (rank < count) {
+              ExpectUnranksTo(path, n, k, rank);
+              ExpectUnranksTo(path, n, n - k, count - 1 - rank);
+            }
+          below += testing::Count(low, k - std::popcount(value));
+        }
       }
   }
 }

@@ -36,8 +36,12 @@ class Space {
   Range All() const { return {0, count_}; }
 
   // The mask at `rank` in ascending order. Throws std::out_of_range unless rank < Count().
-  // One dependent search per bit of min(k, n - k); on a busy shared machine about 5-11 ns where
-  // that is 1 or 2, 70-120 ns at 6 of 49 or 7 of 52, 300-380 ns at 32 of 64.
+  // Places the bits of min(k, n - k) from the top, each step waiting for the one before: one
+  // bit a step from a guide (the place from the remainder's leading bits, then one compare), or
+  // four places a step where that takes fewer steps (dense masks, on the vector paths). The best
+  // of many passes on a busy machine: 4-6 ns up to 3 bits, 15 ns at 6 of 49, 19 ns at 7 of 52,
+  // 23 ns at 8 of 64, 63 ns at 16 of 64, 94 ns at 32 of 64. Its tables, shared by every space and
+  // built when compiled: 56 KB of guide, 66 KB of counts and 4 KB for the last two bits.
   Mask MaskAt(Rank rank) const;
   // The rank of `mask` in ascending order. Throws std::invalid_argument unless it has exactly k
   // bits, all below bit n. min(k, n - k) independent lookups; on a busy machine 5-13 ns up to
@@ -46,8 +50,9 @@ class Space {
 
   // Writes the tuple at `rank` in lexicographic order into `tuple`. Throws, writing nothing,
   // std::out_of_range unless rank < Count() and std::invalid_argument unless tuple.size() == k.
-  // MaskAt's search and k bytes written: on a busy machine 95-130 ns at 6 of 49 or 7 of 52,
-  // 70 ns at 63 of 64, 390 ns at 32 of 64.
+  // MaskAt's search, and the numbers packed from the mask by vector where the processor can
+  // (AVX-512 VBMI2), else one at a time: 4-7 ns more than MaskAt with packing, about 0.7 ns a
+  // number more without.
   void TupleAt(Rank rank, std::span<Number> tuple) const;
   // The rank of `tuple` in lexicographic order. Throws std::invalid_argument unless it is k
   // strictly ascending numbers from 1 to n. k independent lookups; on a busy machine 5-15 ns up

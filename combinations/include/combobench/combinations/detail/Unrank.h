@@ -15,4 +15,11 @@ Mask AscendingMaskOn(VectorPath path, int n, int k, Rank rank);
 // The same on the widest path the processor runs.
 Mask AscendingMaskFast(int n, int k, Rank rank);
 
+// The tuple of k numbers from 1..n at `rank` < C(n, k) in lexicographic order, into `tuple`
+// (k bytes, nothing written past them), on `path`, which the processor must run.
+void LexTupleOn(VectorPath path, int n, int k, Rank rank, Number* tuple);
+
+// The same on the widest path the processor runs.
+void LexTupleFast(int n, int k, Rank rank, Number* tuple);
+
 }  // namespace combobench::combinations::detail
