@@ -15,7 +15,8 @@
 namespace combobench::combinations {
 
 // The bytes of a visit's blocks: few enough to stay in the L1 or L2 cache while the visitor
-// reads them.
+// reads them. Half a 32 KB L1 measured fastest: 4 KB blocks pay their calls, 32 KB ones their
+// lines that leave the L1 before they are read.
 inline constexpr std::size_t VisitBlockBytes = 16 * 1024;
 
 namespace detail {
