@@ -52,13 +52,27 @@ Sums Joined(Sums head, Sums tail, std::uint64_t tail_at) {
   return {head.sum + tail.sum, head.weighted + tail.weighted + tail_at * tail.sum};
 }
 
-Sums WordSumsPortable(const std::byte* at, std::size_t count) {
+// One word at a time.
+Sums WordSumsScalar(const std::byte* at, std::size_t count) {
   std::uint64_t sum = 0, runs = 0;
   for (std::size_t t = 0; t < count; ++t) {
     sum += Word(at + 8 * t);
     runs += sum;
   }
   return {sum, count * sum - runs};
+}
+
+// Four lanes, which the compiler keeps in the vectors every x86-64 processor has.
+Sums WordSumsPortable(const std::byte* at, std::size_t count) {
+  std::array<std::uint64_t, 4> sums{}, runs{};
+  const std::size_t turns = count / 4;
+  for (std::size_t k = 0; k < turns; ++k)
+    for (std::size_t j = 0; j < 4; ++j) {
+      sums[j] += Word(at + 32 * k + 8 * j);
+      runs[j] += sums[j];
+    }
+  return Joined(FromLanes(sums, runs, turns, 4, 0),
+                WordSumsScalar(at + 32 * turns, count - 4 * turns), 4 * turns);
 }
 
 #if COMBOBENCH_HAS_X86_VECTORS
@@ -80,7 +94,7 @@ COMBOBENCH_TARGET_AVX2 Sums WordSumsAvx2(const std::byte* at, std::size_t count)
   _mm256_store_si256(reinterpret_cast<__m256i*>(lanes[3].data()), runs_b);
   const Sums vectors = Joined(FromLanes(lanes[0], lanes[1], turns, 8, 0),
                               FromLanes(lanes[2], lanes[3], turns, 8, 4), 0);
-  return Joined(vectors, WordSumsPortable(at + 64 * turns, count - 8 * turns), 8 * turns);
+  return Joined(vectors, WordSumsScalar(at + 64 * turns, count - 8 * turns), 8 * turns);
 }
 
 COMBOBENCH_TARGET_AVX512 Sums WordSumsAvx512(const std::byte* at, std::size_t count) {
