@@ -218,9 +218,8 @@ CurveFit FitCurve(const std::vector<SpaceSize>& pairs,
 
 std::vector<SuiteEntry> CurveOverKEntries(
     const std::vector<SpaceSize>& pairs,
-    const std::function<bool(const std::string& name)>& selected, const LibraryCalls& library,
-    VectorPath path) {
-  std::vector<SuiteEntry> entries = SpaceEntries(pairs, CurveSelects(selected), library, path);
+    const std::function<bool(const std::string& name)>& selected, const LibraryCalls& library) {
+  std::vector<SuiteEntry> entries = SpaceEntries(pairs, CurveSelects(selected), library);
   // SpaceEntries makes every row of a space it builds; the curve times its own.
   std::erase_if(entries, [](const SuiteEntry& entry) {
     return !entry.Baseline() && !IsCurveRow(entry.name);

@@ -328,11 +328,9 @@ std::string JoinSpaces(Options& options) {
     return std::string(options.curve ? "--combobench_curve" : "--combobench_curve_k") +
            " and the library's spaces (--combobench_nk, --combobench_n) are two different runs: "
            "ask for one of them.";
-  if ((!options.spaces.empty() || over_k) && options.only_path)
-    return std::string(
-               "the library chooses its own vector path, so COMBOBENCH_PORTABLE and "
-               "COMBOBENCH_VECTOR_PATH cannot apply to ") +
-           (over_k ? "--combobench_curve_k" : "--combobench_nk") + ": unset them.";
+  if (over_k && options.only_path)
+    return "the library chooses its own vector path, so COMBOBENCH_PORTABLE and "
+           "COMBOBENCH_VECTOR_PATH cannot apply to --combobench_curve_k: unset them.";
   return {};
 }
 
@@ -491,7 +489,8 @@ std::string HelpText() {
          "\n"
          "Environment: COMBOBENCH_PORTABLE=1 (or true, yes, on) registers only the portable path\n"
          "of the strategies with vector variants; COMBOBENCH_VECTOR_PATH=portable|avx2|avx512\n"
-         "only that one.\n"
+         "only that one. With --combobench_nk the library's fills and visits run on that path\n"
+         "(by default on the widest).\n"
          "\n"
          "Standard output carries the summary (or the table, or --benchmark_format=json|csv, with\n"
          "the summary on standard error); progress and Google Benchmark's context go to standard\n"

@@ -13,6 +13,7 @@
 #include "combobench/bench/Yardsticks.h"
 #include "combobench/combinations/Fill.h"
 #include "combobench/combinations/Visit.h"
+#include "combobench/common/VectorTarget.h"
 #include "combobench/enumeration/GuardedList.h"
 
 namespace combobench::bench {
@@ -22,55 +23,163 @@ using combinations::Number;
 using combinations::Rank;
 using combinations::Space;
 
+namespace {
+
+using Sums = Digest::Sums;
+
+std::uint64_t Word(const std::byte* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, 8);
+  return word;
+}
+
+// From the sum of a run of K words of each lane (`sums`) and the sum of the running sums after
+// each word (`runs`: the word k of the K counted K - k times), the sums of the words and of each
+// word times its place t: (lane's place) + k * stride.
+template <std::size_t Lanes>
+Sums FromLanes(const std::array<std::uint64_t, Lanes>& sums,
+               const std::array<std::uint64_t, Lanes>& runs, std::uint64_t runs_of,
+               std::uint64_t stride, std::uint64_t first_lane) {
+  Sums result{0, 0};
+  for (std::size_t j = 0; j < Lanes; ++j) {
+    result.sum += sums[j];
+    result.weighted += stride * (runs_of * sums[j] - runs[j]) + (first_lane + j) * sums[j];
+  }
+  return result;
+}
+
+Sums Joined(Sums head, Sums tail, std::uint64_t tail_at) {
+  return {head.sum + tail.sum, head.weighted + tail.weighted + tail_at * tail.sum};
+}
+
+// One word at a time.
+Sums WordSumsScalar(const std::byte* at, std::size_t count) {
+  std::uint64_t sum = 0, runs = 0;
+  for (std::size_t t = 0; t < count; ++t) {
+    sum += Word(at + 8 * t);
+    runs += sum;
+  }
+  return {sum, count * sum - runs};
+}
+
+// Four lanes, which the compiler keeps in the vectors every x86-64 processor has.
+Sums WordSumsPortable(const std::byte* at, std::size_t count) {
+  std::array<std::uint64_t, 4> sums{}, runs{};
+  const std::size_t turns = count / 4;
+  for (std::size_t k = 0; k < turns; ++k)
+    for (std::size_t j = 0; j < 4; ++j) {
+      sums[j] += Word(at + 32 * k + 8 * j);
+      runs[j] += sums[j];
+    }
+  return Joined(FromLanes(sums, runs, turns, 4, 0),
+                WordSumsScalar(at + 32 * turns, count - 4 * turns), 4 * turns);
+}
+
+#if COMBOBENCH_HAS_X86_VECTORS
+// Two vectors of lanes a turn, each with its own sums, so that no add waits for the other's.
+COMBOBENCH_TARGET_AVX2 Sums WordSumsAvx2(const std::byte* at, std::size_t count) {
+  __m256i a = _mm256_setzero_si256(), b = a, runs_a = a, runs_b = a;
+  const std::size_t turns = count / 8;
+  for (std::size_t k = 0; k < turns; ++k) {
+    const auto* vectors = reinterpret_cast<const __m256i*>(at + 64 * k);
+    a = _mm256_add_epi64(a, _mm256_loadu_si256(vectors));
+    b = _mm256_add_epi64(b, _mm256_loadu_si256(vectors + 1));
+    runs_a = _mm256_add_epi64(runs_a, a);
+    runs_b = _mm256_add_epi64(runs_b, b);
+  }
+  alignas(32) std::array<std::uint64_t, 4> lanes[4];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes[0].data()), a);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes[1].data()), runs_a);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes[2].data()), b);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes[3].data()), runs_b);
+  const Sums vectors = Joined(FromLanes(lanes[0], lanes[1], turns, 8, 0),
+                              FromLanes(lanes[2], lanes[3], turns, 8, 4), 0);
+  return Joined(vectors, WordSumsScalar(at + 64 * turns, count - 8 * turns), 8 * turns);
+}
+
+COMBOBENCH_TARGET_AVX512 Sums WordSumsAvx512(const std::byte* at, std::size_t count) {
+  __m512i a = _mm512_setzero_si512(), b = a, runs_a = a, runs_b = a;
+  const std::size_t turns = count / 16;
+  for (std::size_t k = 0; k < turns; ++k) {
+    a = _mm512_add_epi64(a, _mm512_loadu_si512(at + 128 * k));
+    b = _mm512_add_epi64(b, _mm512_loadu_si512(at + 128 * k + 64));
+    runs_a = _mm512_add_epi64(runs_a, a);
+    runs_b = _mm512_add_epi64(runs_b, b);
+  }
+  alignas(64) std::array<std::uint64_t, 8> lanes[4];
+  _mm512_store_si512(lanes[0].data(), a);
+  _mm512_store_si512(lanes[1].data(), runs_a);
+  _mm512_store_si512(lanes[2].data(), b);
+  _mm512_store_si512(lanes[3].data(), runs_b);
+  const Sums vectors = Joined(FromLanes(lanes[0], lanes[1], turns, 16, 0),
+                              FromLanes(lanes[2], lanes[3], turns, 16, 8), 0);
+  return Joined(vectors, WordSumsAvx2(at + 128 * turns, count - 16 * turns), 16 * turns);
+}
+#endif
+
+using WordSums = Sums (*)(const std::byte*, std::size_t);
+
+WordSums WordSumsOn(VectorPath path) {
+  RequireSupported(path);
+#if COMBOBENCH_HAS_X86_VECTORS
+  if (path == VectorPath::Avx512) return &WordSumsAvx512;
+  if (path == VectorPath::Avx2) return &WordSumsAvx2;
+#endif
+  return &WordSumsPortable;
+}
+
+}  // namespace
+
+Digest::Digest(VectorPath path) : word_sums_(WordSumsOn(path)) {}
+
 void Digest::Add(std::span<const std::byte> block) {
   const auto byte = [&](std::size_t i) {
     pending_ |= std::uint64_t(block[i]) << (8 * (bytes_ % 8));
     if (++bytes_ % 8 == 0) {
-      sum_ += pending_ ^ (bytes_ / 8 - 1);
+      sums_ = Joined(sums_, {pending_, 0}, bytes_ / 8);
       pending_ = 0;
     }
   };
   std::size_t i = 0;
   // The end of a word the block before began.
   for (; i < block.size() && bytes_ % 8 != 0; ++i) byte(i);
-  // Whole words, each with its place in the stream: a loop the compiler vectorises.
+  // Whole words: the first one's place is 1 + the words before it.
   const std::size_t words = (block.size() - i) / 8;
-  const std::uint64_t first = bytes_ / 8;
-  std::uint64_t sum = 0;
-  for (std::size_t w = 0; w < words; ++w) {
-    std::uint64_t word;
-    std::memcpy(&word, block.data() + i + 8 * w, 8);
-    sum += word ^ (first + w);
-  }
-  sum_ += sum;
+  sums_ = Joined(sums_, word_sums_(block.data() + i, words), bytes_ / 8 + 1);
   bytes_ += 8 * words;
   for (i += 8 * words; i < block.size(); ++i) byte(i);
 }
 
-std::uint64_t Digest::Sum() const {
-  return bytes_ % 8 == 0 ? sum_ : sum_ + (pending_ ^ (bytes_ / 8));
+std::array<std::uint64_t, 3> Digest::Result() const {
+  const Sums all = bytes_ % 8 == 0 ? sums_ : Joined(sums_, {pending_, 0}, bytes_ / 8 + 1);
+  return {all.sum, all.weighted, bytes_};
 }
 
-LibraryCalls Library() {
+LibraryCalls Library(VectorPath path) {
+  namespace detail = combinations::detail;
   LibraryCalls calls;
-  calls.fill_masks = [](const Space& space, std::span<Mask> out) {
-    combinations::FillMasks(space, space.All(), out);
+  calls.path = path;
+  calls.fill_masks = [path](const Space& space, std::span<Mask> out) {
+    detail::FillMasks(path, space, space.All(), out);
   };
-  calls.fill_tuples = [](const Space& space, std::span<Number> out) {
-    combinations::FillTuples(space, space.All(), out);
+  calls.fill_tuples = [path](const Space& space, std::span<Number> out) {
+    detail::FillTuples(path, space, space.All(), out);
   };
-  calls.fill_masks_all = [](LibraryCalls::Filler& filler, const Space& space, std::span<Mask> out) {
-    filler.FillMasks(space, space.All(), out);
+  calls.fill_masks_all = [path](LibraryCalls::Filler& filler, const Space& space,
+                                std::span<Mask> out) {
+    detail::OnPath::FillMasks(filler, path, space, space.All(), out);
   };
-  calls.fill_tuples_all = [](LibraryCalls::Filler& filler, const Space& space,
-                             std::span<Number> out) { filler.FillTuples(space, space.All(), out); };
-  calls.visit_masks = [](const Space& space, Digest& digest) {
-    return combinations::VisitMasks(space, space.All(), [&digest](std::span<const Mask> block) {
+  calls.fill_tuples_all = [path](LibraryCalls::Filler& filler, const Space& space,
+                                 std::span<Number> out) {
+    detail::OnPath::FillTuples(filler, path, space, space.All(), out);
+  };
+  calls.visit_masks = [path](const Space& space, Digest& digest) {
+    return detail::VisitMasks(path, space, space.All(), [&digest](std::span<const Mask> block) {
       digest.Add(std::as_bytes(block));
     });
   };
-  calls.visit_tuples = [](const Space& space, Digest& digest) {
-    return combinations::VisitTuples(space, space.All(), [&digest](std::span<const Number> block) {
+  calls.visit_tuples = [path](const Space& space, Digest& digest) {
+    return detail::VisitTuples(path, space, space.All(), [&digest](std::span<const Number> block) {
       digest.Add(std::as_bytes(block));
     });
   };
@@ -176,7 +285,7 @@ class GuardedBytes {
 };
 
 // The visits' results: the digest's sum and its bytes.
-using DigestResult = std::array<std::uint64_t, 2>;
+using DigestResult = std::array<std::uint64_t, 3>;
 
 // Everything the rows of one space write and are checked against, alive as long as any row.
 struct SpaceLists {
@@ -207,10 +316,11 @@ struct SpaceLists {
     }
   }
   std::size_t Samples() const { return std::min<std::size_t>(count, RankSamples); }
+  // On the portable path, the plain loop, whatever path the visits' consumers take.
   static DigestResult DigestOf(std::span<const std::byte> list) {
-    Digest digest;
+    Digest digest(VectorPath::Portable);
     digest.Add(list);
-    return {digest.Sum(), digest.Bytes()};
+    return digest.Result();
   }
 
   Space space;
@@ -245,10 +355,11 @@ std::vector<SuiteEntry> Rows(SpaceSize size, const std::shared_ptr<SpaceLists>& 
   SpaceLists& l = *lists;
   const auto all = static_cast<std::int64_t>(l.count);
   const auto samples = static_cast<std::int64_t>(l.Samples());
-  const auto visit = [](const GuardedBytes& out, const auto& call, const Space& space) {
-    Digest digest;
+  const auto visit = [path = library.path](const GuardedBytes& out, const auto& call,
+                                           const Space& space) {
+    Digest digest(path);
     const Rank passed = call(space, digest);
-    const DigestResult result = {digest.Sum(), digest.Bytes()};
+    const DigestResult result = digest.Result();
     std::memcpy(out.List().data(), result.data(), sizeof result);
     return static_cast<std::int64_t>(passed);
   };
@@ -360,7 +471,7 @@ bool SpaceSelected(SpaceSize size, const std::function<bool(const std::string& n
 
 std::vector<SuiteEntry> SpaceEntries(const std::vector<SpaceSize>& spaces,
                                      const std::function<bool(const std::string& name)>& selected,
-                                     const LibraryCalls& library, VectorPath path) {
+                                     const LibraryCalls& library) {
   std::vector<SuiteEntry> entries;
   // One yardstick of each kind per size of list, over the first list of that size.
   std::set<std::size_t> sizes;
@@ -386,7 +497,7 @@ std::vector<SuiteEntry> SpaceEntries(const std::vector<SpaceSize>& spaces,
   for (const auto& [bytes, index] : writers) {
     if (!sizes.insert(bytes).second) continue;
     for (const YardstickRow& yardstick : Yardsticks()) {
-      SuiteEntry entry = YardstickEntry(yardstick.kind, entries[index], path);
+      SuiteEntry entry = YardstickEntry(yardstick.kind, entries[index], library.path);
       // The yardsticks keep the lists they write alive too.
       entry.pass = [kept, pass = entry.pass] { return pass(); };
       yardsticks.push_back(std::move(entry));

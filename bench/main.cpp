@@ -78,9 +78,15 @@ int main(int argc, char** argv) {
     context.emplace_back("combobench_build_type", COMBOBENCH_BUILD_TYPE);
     context.emplace_back("combobench_build_flags", COMBOBENCH_BUILD_FLAGS);
     context.emplace_back("combobench_commit", COMBOBENCH_COMMIT);
+    // The library's calls on the one path the spaces' rows run on, which the context names; the
+    // cost curves run on one path too.
+    const bench::LibraryCalls library = bench::Library(options.Paths().back());
+    const std::vector<VectorPath> used = !options.spaces.empty() ? std::vector{library.path}
+                                         : options.curve || !options.curve_k.empty()
+                                             ? std::vector{options.Paths().back()}
+                                             : options.Paths();
     std::string paths;
-    for (VectorPath path : options.Paths())
-      paths += (paths.empty() ? "" : ", ") + std::string(Name(path));
+    for (VectorPath path : used) paths += (paths.empty() ? "" : ", ") + std::string(Name(path));
     context.emplace_back("combobench_vector_paths", paths);
     context.emplace_back("combobench_thread_priority", RaisePriority());
     // For the chart: its panels, and what it lacks.
@@ -93,14 +99,15 @@ int main(int argc, char** argv) {
     }
     const int status = bench::RunSuite(
         options,
-        [&options, &fit] {
+        [&options, &fit, &library] {
           if (options.curve)
             return bench::CurveEntries(options.Paths().back(),
                                        bench::FilterSelects(options.filter));
           if (!options.curve_k.empty())
             return bench::CurveOverKEntries(fit.kept, bench::FilterSelects(options.filter));
           if (!options.spaces.empty())
-            return bench::SpaceEntries(options.spaces, bench::FilterSelects(options.filter));
+            return bench::SpaceEntries(options.spaces, bench::FilterSelects(options.filter),
+                                       library);
           return DefaultEntries(options.Paths());
         },
         context);

@@ -196,6 +196,23 @@ if(MODE STREQUAL "spaces")
   if(NOT rows EQUAL 16)
     message(FATAL_ERROR "the summary file holds ${rows} rows, not 10 and 6 yardsticks")
   endif()
+  # The library's own path, one; or the one COMBOBENCH_VECTOR_PATH names, every row still right.
+  string(JSON paths GET "${summary}" context combobench_vector_paths)
+  if(NOT paths MATCHES "^(portable|avx2|avx512)$")
+    message(FATAL_ERROR "the spaces' run names the vector paths '${paths}', not one")
+  endif()
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env COMBOBENCH_VECTOR_PATH=portable
+            ${PROGRAM} --combobench_nk=12:5 --benchmark_filter=5of12/Visit
+            --benchmark_min_time=0.001 --benchmark_repetitions=1
+            --combobench_summary_out=${OUT}/portable.json
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
+  file(READ "${OUT}/portable.json" summary)
+  string(JSON paths GET "${summary}" context combobench_vector_paths)
+  if(NOT status EQUAL 0 OR output MATCHES "ERROR" OR NOT output MATCHES "tuples5of12/Visit"
+     OR NOT paths STREQUAL "portable")
+    message(FATAL_ERROR "the spaces' run on the portable path (${status}, '${paths}'):\n${output}\n${errors}")
+  endif()
   return()
 endif()
 
@@ -475,6 +492,7 @@ if(MODE STREQUAL "bad-flags")
     "--combobench_summary_out=${OUT}/missing/s.json|cannot write the summary to [^ ]*: No such file or directory"
     "--combobench_summary_out=${OUT}|cannot write the summary to [^ ]*: Is a directory"
     "COMBOBENCH_VECTOR_PATH=sse9|names no path this processor runs"
+    "COMBOBENCH_VECTOR_PATH=sse9 --combobench_nk=12:5|names no path this processor runs"
     "COMBOBENCH_PORTABLE=1 COMBOBENCH_VECTOR_PATH=avx512|ask for different paths"
     "COMBOBENCH_PORTABLE=maybe|COMBOBENCH_PORTABLE=maybe is neither true nor false"
     "BENCHMARK_TIME_UNIT=parsec|BENCHMARK_TIME_UNIT=parsec is not a time unit"

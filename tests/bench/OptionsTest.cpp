@@ -128,9 +128,8 @@ TEST(ParseOptions, EveryBadValueIsOneSentenceNamingIt) {
        "--combobench_curve and the library's spaces (--combobench_nk, --combobench_n) are two "
        "different runs: ask for one of them."},
       {{"--combobench_nk=49:6"},
-       {{"COMBOBENCH_PORTABLE", "1"}},
-       "the library chooses its own vector path, so COMBOBENCH_PORTABLE and "
-       "COMBOBENCH_VECTOR_PATH cannot apply to --combobench_nk: unset them."},
+       {{"COMBOBENCH_VECTOR_PATH", "sse9"}},
+       "COMBOBENCH_VECTOR_PATH=sse9 names no path this processor runs (it runs portable"},
       // The cost curve over k: values of k with lists in its range, or n/2, none twice; a run
       // of its own.
       {{"--combobench_curve_k=2"},
@@ -309,20 +308,25 @@ TEST(ParseOptions, OnlyATrueSettingForcesThePortablePath) {
       {"1", portable}, {"true", portable}, {"YES", portable}, {"On", portable}, {"0", all},
       {"false", all},  {"no", all},        {"OFF", all},      {"", all},
   };
-  for (const auto& c : cases) {
-    const auto parsed = Parse({}, {{"COMBOBENCH_PORTABLE", c.value}});
-    ASSERT_EQ(Problem(parsed), "") << '"' << c.value << '"';
-    EXPECT_EQ(std::get<Options>(parsed).Paths(), c.paths) << '"' << c.value << '"';
+  // The library's spaces take the path as the default run does.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"--combobench_nk=12:5"}}) {
+    const std::string shown = args.empty() ? "" : " " + args.front();
+    for (const auto& c : cases) {
+      const auto parsed = Parse(args, {{"COMBOBENCH_PORTABLE", c.value}});
+      ASSERT_EQ(Problem(parsed), "") << '"' << c.value << '"' << shown;
+      EXPECT_EQ(std::get<Options>(parsed).Paths(), c.paths) << '"' << c.value << '"' << shown;
+    }
+    for (VectorPath path : SupportedPaths()) {
+      const auto parsed = Parse(args, {{"COMBOBENCH_VECTOR_PATH", Name(path)}});
+      ASSERT_EQ(Problem(parsed), "") << Name(path) << shown;
+      EXPECT_EQ(std::get<Options>(parsed).Paths(), std::vector{path}) << Name(path) << shown;
+    }
+    const auto both =
+        Parse(args, {{"COMBOBENCH_PORTABLE", "1"}, {"COMBOBENCH_VECTOR_PATH", "portable"}});
+    ASSERT_EQ(Problem(both), "") << shown;
+    EXPECT_EQ(std::get<Options>(both).Paths(), portable) << shown;
   }
-  for (VectorPath path : SupportedPaths()) {
-    const auto parsed = Parse({}, {{"COMBOBENCH_VECTOR_PATH", Name(path)}});
-    ASSERT_EQ(Problem(parsed), "") << Name(path);
-    EXPECT_EQ(std::get<Options>(parsed).Paths(), std::vector{path}) << Name(path);
-  }
-  const auto both =
-      Parse({}, {{"COMBOBENCH_PORTABLE", "1"}, {"COMBOBENCH_VECTOR_PATH", "portable"}});
-  ASSERT_EQ(Problem(both), "");
-  EXPECT_EQ(std::get<Options>(both).Paths(), portable);
 }
 
 // Google Benchmark's help names every flag it reads; each must be passed on with the suite's

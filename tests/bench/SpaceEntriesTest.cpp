@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <functional>
 #include <set>
@@ -21,6 +22,7 @@ namespace {
 using combinations::Mask;
 using combinations::Number;
 using combinations::Rank;
+using combinations::Space;
 using support::ContainsRegex;
 using ::testing::HasSubstr;
 
@@ -78,26 +80,71 @@ TEST(SpaceReferences, TheTwoOdometersAgreeWithEachOtherAndWithPascal) {
   }
 }
 
-TEST(Digest, EveryByteAndItsPlaceCountWhateverTheBlocks) {
-  std::vector<std::byte> stream(1000);
-  for (std::size_t i = 0; i < stream.size(); ++i) stream[i] = std::byte(i * 37 % 251);
-  const auto digest = [](std::span<const std::byte> bytes, std::size_t block) {
-    Digest d;
+// The digest's definition, spelled out word by word: the sum, the sum weighted by place, bytes.
+std::array<std::uint64_t, 3> PlainDigest(std::span<const std::byte> bytes) {
+  std::uint64_t sum = 0, weighted = 0;
+  for (std::size_t at = 0; at < bytes.size(); at += 8) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < 8 && at + i < bytes.size(); ++i)
+      word |= std::uint64_t(bytes[at + i]) << (8 * i);
+    sum += word;
+    weighted += (at / 8 + 1) * word;
+  }
+  return {sum, weighted, bytes.size()};
+}
+
+TEST(Digest, EveryPathSumsEveryWordAndItsPlaceWhateverTheBlocks) {
+  // Long enough for several turns of the widest path's loop, and a partial word at the end.
+  std::vector<std::byte> stream(3001);
+  std::uint64_t state = 88172645463325252u;
+  for (std::byte& b : stream) {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    b = std::byte(state >> 56);
+  }
+  const auto digest = [](VectorPath path, std::span<const std::byte> bytes, std::size_t block) {
+    Digest d(path);
     for (std::size_t at = 0; at < bytes.size(); at += block)
       d.Add(bytes.subspan(at, std::min(block, bytes.size() - at)));
-    return std::pair(d.Sum(), d.Bytes());
+    EXPECT_EQ(d.Bytes(), bytes.size());
+    return d.Result();
   };
-  const auto whole = digest(stream, stream.size());
-  EXPECT_EQ(whole.second, 1000u);
-  for (std::size_t block : {1, 3, 7, 8, 9, 64, 333})
-    EXPECT_EQ(digest(stream, block), whole) << block;
-  auto changed = stream;
-  changed[999] ^= std::byte{1};
-  EXPECT_NE(digest(changed, 7), whole) << "the last byte, in the partial word";
-  changed = stream;
-  std::swap_ranges(changed.begin(), changed.begin() + 8, changed.begin() + 16);
-  EXPECT_NE(digest(changed, 7), whole) << "two words swapped";
-  EXPECT_NE(digest(std::span(stream).first(992), 7), whole) << "a block short";
+  const auto whole = PlainDigest(stream);
+  // Ascending masks, whose neighbours share most of their bits: the first two swapped (which a
+  // sum of each word XORed with its place misses), and two blocks.
+  const std::vector<Mask> masks = ReferenceMasks({20, 6});
+  std::vector<Mask> first_two = masks, blocks = masks;
+  std::swap(first_two[0], first_two[1]);
+  std::swap_ranges(blocks.begin() + 2048, blocks.begin() + 4096, blocks.begin() + 4096);
+  for (VectorPath path : SupportedPaths()) {
+    for (std::size_t block : {1, 3, 7, 8, 9, 64, 127, 128, 333, 3001})
+      EXPECT_EQ(digest(path, stream, block), whole) << Name(path) << ", blocks of " << block;
+    // Every length around the vectors' and the loops' widths, from the start and off it.
+    for (std::size_t size = 0; size <= 300; ++size)
+      for (std::size_t from : {0, 5}) {
+        const auto part = std::span(stream).subspan(from, size);
+        EXPECT_EQ(digest(path, part, 1000), PlainDigest(part))
+            << Name(path) << ", " << size << " bytes from " << from;
+      }
+    auto changed = stream;
+    changed[3000] ^= std::byte{1};
+    EXPECT_NE(digest(path, changed, 7), whole) << Name(path) << ": the last byte";
+    changed = stream;
+    changed[1500] ^= std::byte{0x80};
+    EXPECT_NE(digest(path, changed, 3001), whole) << Name(path) << ": a byte in the middle";
+    for (std::size_t other : {72, 128, 1088}) {
+      changed = stream;
+      std::swap_ranges(changed.begin() + 64, changed.begin() + 72, changed.begin() + other);
+      EXPECT_NE(digest(path, changed, 7), whole) << Name(path) << ": words swapped, " << other;
+    }
+    EXPECT_NE(digest(path, std::span(stream).first(2993), 7), whole) << Name(path) << ": short";
+    const auto listed = digest(path, std::as_bytes(std::span(masks)), 16384);
+    EXPECT_NE(digest(path, std::as_bytes(std::span(first_two)), 16384), listed) << Name(path);
+    EXPECT_NE(digest(path, std::as_bytes(std::span(blocks)), 16384), listed) << Name(path);
+  }
+}
+
+TEST(Digest, APathTheProcessorCannotRunIsRefused) {
+  EXPECT_THROW(Digest(static_cast<VectorPath>(3)), std::invalid_argument);
 }
 
 TEST(SpaceMemoryProblem, SaysWhatTheSpacesNeedAndWhatThereIs) {
@@ -164,6 +211,32 @@ TEST(SpaceEntries, OnlyTheSpacesTheFilterTakesAreBuilt) {
   EXPECT_NO_THROW(Named(entries, "masks3of10/Fill"));
   for (const SuiteEntry& entry : entries)
     EXPECT_THAT(entry.name, ::testing::Not(HasSubstr("of64")));
+}
+
+// A path no processor runs: every fill and visit built on it refuses, so each is built on the
+// path it is given, not on the library's own.
+TEST(SpaceEntries, TheLibrarysFillsAndVisitsRunOnThePathTheyAreGiven) {
+  const Space space(12, 5);
+  std::vector<Mask> masks(space.Count());
+  std::vector<Number> tuples(space.Count() * 5);
+  LibraryCalls::Filler filler(2);
+  for (VectorPath path : SupportedPaths()) {
+    const LibraryCalls library = Library(path);
+    EXPECT_EQ(library.path, path);
+    for (const SuiteEntry& entry : SpaceEntries({{12, 5}}, Every, library))
+      EXPECT_EQ(Check(entry), "") << Name(path) << " " << entry.name;
+  }
+  const auto nowhere = static_cast<VectorPath>(3);
+  const LibraryCalls library = Library(nowhere);
+  EXPECT_EQ(library.path, nowhere);
+  Digest digest;
+  EXPECT_THROW(library.fill_masks(space, masks), std::invalid_argument);
+  EXPECT_THROW(library.fill_tuples(space, tuples), std::invalid_argument);
+  EXPECT_THROW(library.fill_masks_all(filler, space, masks), std::invalid_argument);
+  EXPECT_THROW(library.fill_tuples_all(filler, space, tuples), std::invalid_argument);
+  EXPECT_THROW(library.visit_masks(space, digest), std::invalid_argument);
+  EXPECT_THROW(library.visit_tuples(space, digest), std::invalid_argument);
+  EXPECT_EQ(digest.Bytes(), 0u);
 }
 
 Options Parsed(std::vector<std::string> args) {

@@ -74,6 +74,6 @@ CurveFit FitCurve(const std::vector<SpaceSize>& pairs,
 std::vector<SuiteEntry> CurveOverKEntries(
     const std::vector<SpaceSize>& pairs,
     const std::function<bool(const std::string& name)>& selected,
-    const LibraryCalls& library = Library(), VectorPath path = SupportedPaths().back());
+    const LibraryCalls& library = Library());
 
 }  // namespace combobench::bench

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,18 +17,31 @@
 
 namespace combobench::bench {
 
-// Reads every byte of a stream passed in blocks into a sum that changes where a byte or the
-// place of an 8-byte word changes, whatever the blocks' lengths: what a visit's consumer
-// computes, cheap enough not to hide the visit's cost.
+// Reads every byte of a stream passed in blocks into two sums that change where a byte or the
+// order of the stream's 8-byte words changes, whatever the blocks' lengths: of its words
+// (little-endian, the last one padded with zeros), and of each word times its place (1 for the
+// first), modulo 2^64. What a visit's consumer computes, and the check of what it computed:
+// cheap enough not to hide the visit's cost.
 class Digest {
  public:
+  struct Sums {
+    std::uint64_t sum, weighted;
+  };
+
+  // Sums on `path`, which gives the same sums as every other; throws std::invalid_argument where
+  // the processor cannot run it.
+  explicit Digest(VectorPath path = BestVectorPath());
+
   void Add(std::span<const std::byte> block);
-  // The sum, the last partial word counted as if zero-padded.
-  std::uint64_t Sum() const;
+  // The sum, the sum weighted by place, and the bytes added.
+  std::array<std::uint64_t, 3> Result() const;
   std::uint64_t Bytes() const { return bytes_; }
 
  private:
-  std::uint64_t sum_ = 0, bytes_ = 0, pending_ = 0;
+  // The sums of `count` words from `words`, the weights counted from 0.
+  Sums (*word_sums_)(const std::byte* words, std::size_t count);
+  Sums sums_{0, 0};
+  std::uint64_t bytes_ = 0, pending_ = 0;
 };
 
 // The library's calls that the spaces' rows time, as a table a test can plant a wrong one in.
@@ -38,6 +52,9 @@ struct LibraryCalls {
   using Rank = combinations::Rank;
   using Space = combinations::Space;
   using Filler = combinations::ParallelFiller;
+  // The vector path of the fills and visits; the visits' digests and the yardsticks take it
+  // too. The ranks have none: they are the library's own calls.
+  VectorPath path;
   std::function<void(const Space&, std::span<Mask>)> fill_masks;
   std::function<void(const Space&, std::span<Number>)> fill_tuples;
   std::function<void(Filler&, const Space&, std::span<Mask>)> fill_masks_all;
@@ -50,8 +67,9 @@ struct LibraryCalls {
   std::function<void(const Space&, std::span<const Mask>, std::span<Rank>)> rank_of_masks;
   std::function<void(const Space&, std::span<const Number>, std::span<Rank>)> rank_of_tuples;
 };
-// The calls as the library makes them, on its own fastest vector path.
-LibraryCalls Library();
+// The calls as the library makes them, the fills and visits on `path` (by default the widest,
+// the library's own); each throws std::invalid_argument where the processor cannot run it.
+LibraryCalls Library(VectorPath path = BestVectorPath());
 
 // How many ranks the rank and unrank rows call per pass: spread evenly over the space.
 inline constexpr std::uint64_t RankSamples = 4096;
@@ -82,15 +100,14 @@ bool SpaceSelected(SpaceSize space, const std::function<bool(const std::string& 
 // For each space of which `selected` takes a row's name, k of n:
 // - "masks<k>of<n>/Fill", "/FillAll" (ParallelFiller on every usable CPU), "/Visit" (a digest of
 //   every byte), the same for "tuples<k>of<n>/", each list checked against a reference built by
-//   plain odometers, not the library, between guards;
-// - each yardstick of the bytes of the mask and of the tuple list, once per size;
+//   plain odometers, not the library, between guards; all on `library.path`;
+// - each yardstick of the bytes of the mask and of the tuple list, once per size, on that path;
 // - "ranks<k>of<n>/MaskAt", "/TupleAt", "/RankOfMask", "/RankOfTuple": RankSamples calls
 //   each, checked against the references, held against no yardstick.
 // Throws std::runtime_error saying how many megabytes a space needed where memory runs out.
 std::vector<SuiteEntry> SpaceEntries(const std::vector<SpaceSize>& spaces,
                                      const std::function<bool(const std::string& name)>& selected,
-                                     const LibraryCalls& library = Library(),
-                                     VectorPath path = SupportedPaths().back());
+                                     const LibraryCalls& library = Library());
 
 // The references, by means independent of the library: every tuple in lexicographic order
 // from an odometer over the numbers, every mask in ascending order from one over the bits.

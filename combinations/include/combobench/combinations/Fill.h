@@ -3,6 +3,7 @@
 #include <span>
 
 #include "combobench/combinations/Space.h"
+#include "combobench/common/VectorPath.h"
 
 namespace combobench::combinations {
 
@@ -27,5 +28,15 @@ void FillMasks(const Space& space, Range range, std::span<Mask> out);
 // out.size() == range.count * k. O(count * k + n), plus building a table of the space's tails
 // (up to some hundreds of KB) on the first use of the space in a while.
 void FillTuples(const Space& space, Range range, std::span<Number> out);
+
+namespace detail {
+
+// FillMasks and FillTuples on `path` rather than the widest, for the suite, which times every
+// path. Not part of the library's surface. Throw as those do, and std::invalid_argument, writing
+// nothing, where the processor cannot run `path`.
+void FillMasks(VectorPath path, const Space& space, Range range, std::span<Mask> out);
+void FillTuples(VectorPath path, const Space& space, Range range, std::span<Number> out);
+
+}  // namespace detail
 
 }  // namespace combobench::combinations

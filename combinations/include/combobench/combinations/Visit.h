@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 #include "combobench/combinations/Space.h"
 #include "combobench/combinations/detail/Writers.h"
@@ -14,7 +15,8 @@
 namespace combobench::combinations {
 
 // The bytes of a visit's blocks: few enough to stay in the L1 or L2 cache while the visitor
-// reads them.
+// reads them. Half a 32 KB L1 measured fastest: 4 KB blocks pay their calls, 32 KB ones their
+// lines that leave the L1 before they are read.
 inline constexpr std::size_t VisitBlockBytes = 16 * 1024;
 
 namespace detail {
@@ -50,6 +52,23 @@ Rank Visit(Writer& writer, Range range, std::size_t width, Visitor& visitor) {
   return passed;
 }
 
+// VisitMasks and VisitTuples on `path` rather than the widest, for the suite, which times every
+// path. Not part of the library's surface. Throw as those do, and std::invalid_argument, calling
+// nothing, where the processor cannot run `path`.
+template <class Visitor>
+Rank VisitMasks(VectorPath path, const Space& space, Range range, Visitor&& visitor) {
+  space.CheckRange(range);
+  MaskWriter writer(space, path);
+  return Visit<Mask>(writer, range, 1, visitor);
+}
+
+template <class Visitor>
+Rank VisitTuples(VectorPath path, const Space& space, Range range, Visitor&& visitor) {
+  space.CheckRange(range);
+  TupleWriter writer(space, path);
+  return Visit<Number>(writer, range, static_cast<std::size_t>(space.K()), visitor);
+}
+
 }  // namespace detail
 
 // Passes the masks of ranks [range.first, range.first + range.count) of `space` in ascending
@@ -61,9 +80,7 @@ Rank Visit(Writer& writer, Range range, std::size_t width, Visitor& visitor) {
 // of writing the block; one allocation of the block.
 template <class Visitor>
 Rank VisitMasks(const Space& space, Range range, Visitor&& visitor) {
-  space.CheckRange(range);
-  detail::MaskWriter writer(space, detail::FastestPath());
-  return detail::Visit<Mask>(writer, range, 1, visitor);
+  return detail::VisitMasks(detail::FastestPath(), space, range, std::forward<Visitor>(visitor));
 }
 
 // Passes the tuples of the range in lexicographic order as VisitMasks passes masks: blocks of
@@ -71,9 +88,7 @@ Rank VisitMasks(const Space& space, Range range, Visitor&& visitor) {
 // O(count * k + n) besides the visitor, plus the table FillTuples builds.
 template <class Visitor>
 Rank VisitTuples(const Space& space, Range range, Visitor&& visitor) {
-  space.CheckRange(range);
-  detail::TupleWriter writer(space, detail::FastestPath());
-  return detail::Visit<Number>(writer, range, static_cast<std::size_t>(space.K()), visitor);
+  return detail::VisitTuples(detail::FastestPath(), space, range, std::forward<Visitor>(visitor));
 }
 
 }  // namespace combobench::combinations
