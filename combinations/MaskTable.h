@@ -89,6 +89,15 @@ COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE void WriteAvx2(Mask* out, Mask pr
                                                               std::size_t count, const Mask* limit,
                                                               const Entry* table) {
   const __m256i high = _mm256_set1_epi64x(static_cast<long long>(prefix));
+  // One block up to the first 32-byte boundary, so that the rest store aligned; not in runs
+  // shorter than four blocks, where it cost more than it saved.
+  const std::size_t head = (0 - reinterpret_cast<std::uintptr_t>(out)) % 32 / sizeof(Mask);
+  if (head != 0 && count >= 16) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(high, Load4(table)));
+    out += head;
+    table += head;
+    count -= head;
+  }
   const auto store = [&](std::size_t i) COMBOBENCH_TARGET_AVX2 {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
                         _mm256_or_si256(high, Load4(table + i)));
@@ -111,6 +120,15 @@ COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512(Mask* out, Mas
                                                                   const Mask* limit,
                                                                   const Entry* table) {
   const __m512i high = _mm512_set1_epi64(static_cast<long long>(prefix));
+  // One block up to the first line boundary, so that the rest store aligned (stores across two
+  // lines cost more in the L1 cache).
+  const std::size_t head = (0 - reinterpret_cast<std::uintptr_t>(out)) % 64 / sizeof(Mask);
+  if (head != 0 && count >= 8) {
+    _mm512_storeu_si512(out, _mm512_or_si512(high, Load8(table)));
+    out += head;
+    table += head;
+    count -= head;
+  }
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8)
     _mm512_storeu_si512(out + i, _mm512_or_si512(high, Load8(table + i)));
