@@ -173,13 +173,13 @@ LibraryCalls Library(VectorPath path) {
                                  std::span<Number> out) {
     detail::OnPath::FillTuples(filler, path, space, space.All(), out);
   };
-  calls.visit_masks = [path](const Space& space, Digest& digest) {
-    return detail::VisitMasks(path, space, space.All(), [&digest](std::span<const Mask> block) {
+  calls.visit_masks = [path](const Space& space, combinations::Range range, Digest& digest) {
+    return detail::VisitMasks(path, space, range, [&digest](std::span<const Mask> block) {
       digest.Add(std::as_bytes(block));
     });
   };
-  calls.visit_tuples = [path](const Space& space, Digest& digest) {
-    return detail::VisitTuples(path, space, space.All(), [&digest](std::span<const Number> block) {
+  calls.visit_tuples = [path](const Space& space, combinations::Range range, Digest& digest) {
+    return detail::VisitTuples(path, space, range, [&digest](std::span<const Number> block) {
       digest.Add(std::as_bytes(block));
     });
   };
@@ -202,40 +202,118 @@ LibraryCalls Library(VectorPath path) {
   return calls;
 }
 
-std::vector<Number> ReferenceTuples(SpaceSize size) {
+namespace {
+
+// C(n, k) from Pascal's triangle, apart from the library's count; 0 outside 0 <= k <= n.
+std::uint64_t Pascal(int n, int k) {
+  static const auto table = [] {
+    std::array<std::array<std::uint64_t, 65>, 65> row{};
+    for (int i = 0; i <= 64; ++i) {
+      row[i][0] = 1;
+      for (int j = 1; j <= i; ++j) row[i][j] = row[i - 1][j - 1] + (j < i ? row[i - 1][j] : 0);
+    }
+    return row;
+  }();
+  return k < 0 || n < 0 || k > n ? 0 : table[n][k];
+}
+
+// The numbers of the tuple at `rank`: each place takes the smallest number whose tuples, counted
+// from the rest of the numbers, reach past what is left of the rank.
+std::vector<int> PlainTupleAt(SpaceSize size, Rank rank) {
+  std::vector<int> t;
+  int next = 1;
+  for (int i = 0; i < size.k; ++i)
+    for (;; ++next) {
+      const std::uint64_t with = Pascal(size.n - next, size.k - i - 1);
+      if (rank < with) {
+        t.push_back(next++);
+        break;
+      }
+      rank -= with;
+    }
+  return t;
+}
+
+// The bits of the mask at `rank`, lowest first: the highest of i bits is the highest b with
+// C(b, i) masks of i bits below it that the rank reaches.
+std::vector<int> PlainBitsAt(SpaceSize size, Rank rank) {
+  std::vector<int> x(static_cast<std::size_t>(size.k));
+  int bit = size.n;
+  for (int i = size.k; i > 0; --i) {
+    do --bit;
+    while (Pascal(bit, i) > rank);
+    x[static_cast<std::size_t>(i - 1)] = bit;
+    rank -= Pascal(bit, i);
+  }
+  return x;
+}
+
+// Passes the tuples of `range` in lexicographic order to `sink`, from an odometer over the
+// numbers started at a plain unrank.
+template <class Sink>
+void TupleOdometer(SpaceSize size, combinations::Range range, Sink&& sink) {
+  if (range.count == 0) return;
   const auto k = static_cast<std::size_t>(size.k);
-  std::vector<Number> tuples;
-  tuples.reserve(static_cast<std::size_t>(Space(size.n, size.k).Count()) * k);
-  std::vector<int> t(k);
-  for (std::size_t i = 0; i < k; ++i) t[i] = int(i) + 1;
-  for (;;) {
-    for (int number : t) tuples.push_back(static_cast<Number>(number));
+  std::vector<int> t = PlainTupleAt(size, range.first);
+  std::vector<Number> tuple(k);
+  for (Rank left = range.count;;) {
+    for (std::size_t i = 0; i < k; ++i) tuple[i] = static_cast<Number>(t[i]);
+    sink(std::span<const Number>(tuple));
+    if (--left == 0) return;
     // The last place that can still go up, and every place after it right above it.
     std::size_t i = k;
     while (i > 0 && t[i - 1] == size.n - int(k) + int(i)) --i;
-    if (i == 0) return tuples;
+    if (i == 0) return;
     ++t[i - 1];
     for (std::size_t j = i; j < k; ++j) t[j] = t[j - 1] + 1;
   }
 }
 
-std::vector<Mask> ReferenceMasks(SpaceSize size) {
+// Passes the masks of `range` in ascending order to `sink`, from an odometer over the bits
+// started at a plain unrank.
+template <class Sink>
+void MaskOdometer(SpaceSize size, combinations::Range range, Sink&& sink) {
+  if (range.count == 0) return;
   const auto k = static_cast<std::size_t>(size.k);
-  std::vector<Mask> masks;
-  masks.reserve(static_cast<std::size_t>(Space(size.n, size.k).Count()));
   // The bits chosen, lowest first; the lowest that can go up does, those below it start again.
-  std::vector<int> x(k);
-  for (std::size_t i = 0; i < k; ++i) x[i] = int(i);
-  for (;;) {
+  std::vector<int> x = PlainBitsAt(size, range.first);
+  for (Rank left = range.count;;) {
     Mask mask = 0;
     for (int bit : x) mask |= Mask{1} << bit;
-    masks.push_back(mask);
+    sink(mask);
+    if (--left == 0) return;
     std::size_t i = 0;
     while (i < k && x[i] + 1 == (i + 1 < k ? x[i + 1] : size.n)) ++i;
-    if (i == k) return masks;
+    if (i == k) return;
     ++x[i];
     for (std::size_t j = 0; j < i; ++j) x[j] = int(j);
   }
+}
+
+}  // namespace
+
+std::vector<Number> ReferenceTuples(SpaceSize size) {
+  const Space space(size.n, size.k);
+  std::vector<Number> tuples;
+  tuples.reserve(static_cast<std::size_t>(space.Count()) * static_cast<std::size_t>(size.k));
+  TupleOdometer(size, space.All(), [&](std::span<const Number> tuple) {
+    tuples.insert(tuples.end(), tuple.begin(), tuple.end());
+  });
+  return tuples;
+}
+
+std::vector<Mask> ReferenceMasks(SpaceSize size) {
+  const Space space(size.n, size.k);
+  std::vector<Mask> masks;
+  masks.reserve(static_cast<std::size_t>(space.Count()));
+  MaskOdometer(size, space.All(), [&](Mask mask) { masks.push_back(mask); });
+  return masks;
+}
+
+combinations::Range ListlessVisitRange(SpaceSize size, std::uint64_t ranks) {
+  const Rank count = Space(size.n, size.k).Count();
+  const Rank visited = std::min(count, ranks);
+  return {(count - visited) / 2, visited};
 }
 
 std::string SpaceName(SpaceSize space) {
@@ -287,53 +365,87 @@ class GuardedBytes {
 // The visits' results: the digest's sum and its bytes.
 using DigestResult = std::array<std::uint64_t, 3>;
 
-// Everything the rows of one space write and are checked against, alive as long as any row.
+// Everything the rows of one space write and are checked against, alive as long as any row. A
+// space without lists (`listed` false) has its references of the sampled ranks and of the
+// visited range from plain unranks and odometers, not from whole lists.
 struct SpaceLists {
-  explicit SpaceLists(SpaceSize size)
+  SpaceLists(SpaceSize size, bool listed, combinations::Range visited)
       : space(size.n, size.k),
         k(static_cast<std::size_t>(size.k)),
         count(static_cast<std::size_t>(space.Count())),
-        reference_masks(ReferenceMasks(size)),
-        reference_tuples(ReferenceTuples(size)),
-        masks(count * sizeof(Mask)),
-        tuples(count * k),
+        visits(visited),
+        listed(listed),
+        reference_masks(listed ? ReferenceMasks(size) : std::vector<Mask>{}),
+        reference_tuples(listed ? ReferenceTuples(size) : std::vector<Number>{}),
+        masks(listed ? count * sizeof(Mask) : 0),
+        tuples(listed ? count * k : 0),
         masks_digest(sizeof(DigestResult)),
         tuples_digest(sizeof(DigestResult)),
         masks_at(Samples() * sizeof(Mask)),
         tuples_at(Samples() * k),
         rank_of_masks(Samples() * sizeof(Rank)),
         rank_of_tuples(Samples() * sizeof(Rank)) {
-    masks_digest_expected = DigestOf(std::as_bytes(std::span(reference_masks)));
-    tuples_digest_expected = DigestOf(std::as_bytes(std::span(reference_tuples)));
+    Digest of_masks(VectorPath::Portable), of_tuples(VectorPath::Portable);
+    if (listed) {
+      of_masks.Add(std::as_bytes(std::span(reference_masks)));
+      of_tuples.Add(std::as_bytes(std::span(reference_tuples)));
+    } else {
+      // In blocks, as the visits pass them: the range need not fit in memory.
+      std::vector<Mask> block;
+      MaskOdometer(size, visits, [&](Mask mask) {
+        block.push_back(mask);
+        if (block.size() == 2048) of_masks.Add(std::as_bytes(std::span(block))), block.clear();
+      });
+      of_masks.Add(std::as_bytes(std::span(block)));
+      std::vector<Number> numbers;
+      TupleOdometer(size, visits, [&](std::span<const Number> tuple) {
+        numbers.insert(numbers.end(), tuple.begin(), tuple.end());
+        if (numbers.size() >= 16384)
+          of_tuples.Add(std::as_bytes(std::span(numbers))), numbers.clear();
+      });
+      of_tuples.Add(std::as_bytes(std::span(numbers)));
+    }
+    masks_digest_expected = of_masks.Result();
+    tuples_digest_expected = of_tuples.Result();
     // Evenly over the space, the first rank among them: i * count / samples, without overflow.
     const std::uint64_t samples = Samples();
     for (std::uint64_t i = 0; i < samples; ++i) {
       const Rank rank = i * (count / samples) + i * (count % samples) / samples;
       ranks.push_back(rank);
-      sampled_masks.push_back(reference_masks[rank]);
-      const auto tuple = std::span(reference_tuples).subspan(rank * k, k);
-      sampled_tuples.insert(sampled_tuples.end(), tuple.begin(), tuple.end());
+      if (listed) {
+        sampled_masks.push_back(reference_masks[rank]);
+        const auto tuple = std::span(reference_tuples).subspan(rank * k, k);
+        sampled_tuples.insert(sampled_tuples.end(), tuple.begin(), tuple.end());
+      } else {
+        Mask mask = 0;
+        for (int bit : PlainBitsAt(size, rank)) mask |= Mask{1} << bit;
+        sampled_masks.push_back(mask);
+        for (int number : PlainTupleAt(size, rank))
+          sampled_tuples.push_back(static_cast<Number>(number));
+      }
     }
   }
   std::size_t Samples() const { return std::min<std::size_t>(count, RankSamples); }
-  // On the portable path, the plain loop, whatever path the visits' consumers take.
-  static DigestResult DigestOf(std::span<const std::byte> list) {
-    Digest digest(VectorPath::Portable);
-    digest.Add(list);
-    return digest.Result();
-  }
 
   Space space;
   std::size_t k, count;
+  // The ranks the visits pass.
+  combinations::Range visits;
+  bool listed;
   std::vector<Mask> reference_masks;
   std::vector<Number> reference_tuples;
   GuardedBytes masks, tuples, masks_digest, tuples_digest;
+  // On the portable path, the plain loop, whatever path the visits' consumers take.
   DigestResult masks_digest_expected, tuples_digest_expected;
   std::vector<Rank> ranks;
   std::vector<Mask> sampled_masks;
   std::vector<Number> sampled_tuples;
   GuardedBytes masks_at, tuples_at, rank_of_masks, rank_of_tuples;
 };
+
+bool IsFillRow(const std::string& name) {
+  return name.ends_with("/Fill") || name.ends_with("/FillAll");
+}
 
 // An entry whose pass writes `out` and must leave `expected` there.
 SuiteEntry Row(const GuardedBytes& out, std::span<const std::byte> expected,
@@ -354,11 +466,12 @@ std::vector<SuiteEntry> Rows(SpaceSize size, const std::shared_ptr<SpaceLists>& 
                              const LibraryCalls& library, LibraryCalls::Filler& filler) {
   SpaceLists& l = *lists;
   const auto all = static_cast<std::int64_t>(l.count);
+  const auto visited = static_cast<std::int64_t>(l.visits.count);
   const auto samples = static_cast<std::int64_t>(l.Samples());
   const auto visit = [path = library.path](const GuardedBytes& out, const auto& call,
-                                           const Space& space) {
+                                           const Space& space, combinations::Range range) {
     Digest digest(path);
-    const Rank passed = call(space, digest);
+    const Rank passed = call(space, range, digest);
     const DigestResult result = digest.Result();
     std::memcpy(out.List().data(), result.data(), sizeof result);
     return static_cast<std::int64_t>(passed);
@@ -374,9 +487,9 @@ std::vector<SuiteEntry> Rows(SpaceSize size, const std::shared_ptr<SpaceLists>& 
             call(filler, lists->space, lists->masks.As<Mask>());
             return std::int64_t(lists->count);
           }),
-      Row(l.masks_digest, std::as_bytes(std::span(l.masks_digest_expected)), all,
+      Row(l.masks_digest, std::as_bytes(std::span(l.masks_digest_expected)), visited,
           [lists, visit, call = library.visit_masks] {
-            return visit(lists->masks_digest, call, lists->space);
+            return visit(lists->masks_digest, call, lists->space, lists->visits);
           }),
       Row(l.tuples, std::as_bytes(std::span(l.reference_tuples)), all,
           [lists, call = library.fill_tuples] {
@@ -388,9 +501,9 @@ std::vector<SuiteEntry> Rows(SpaceSize size, const std::shared_ptr<SpaceLists>& 
             call(filler, lists->space, lists->tuples.As<Number>());
             return std::int64_t(lists->count);
           }),
-      Row(l.tuples_digest, std::as_bytes(std::span(l.tuples_digest_expected)), all,
+      Row(l.tuples_digest, std::as_bytes(std::span(l.tuples_digest_expected)), visited,
           [lists, visit, call = library.visit_tuples] {
-            return visit(lists->tuples_digest, call, lists->space);
+            return visit(lists->tuples_digest, call, lists->space, lists->visits);
           }),
       Row(l.masks_at, std::as_bytes(std::span(l.sampled_masks)), samples,
           [lists, call = library.masks_at] {
@@ -420,9 +533,11 @@ std::vector<SuiteEntry> Rows(SpaceSize size, const std::shared_ptr<SpaceLists>& 
     if (row.name.ends_with("/FillAll")) row.threads = filler.Threads();
     // The visits are held against the writes of the list they pass on.
     if (row.name.ends_with("/Visit"))
-      row.bytes = row.name.starts_with("masks") ? l.masks.List().size() : l.tuples.List().size();
+      row.bytes = l.visits.count * (row.name.starts_with("masks") ? sizeof(Mask) : l.k);
     row.calls = row.name.starts_with("ranks");
   }
+  // Without lists, nothing to fill.
+  if (!l.listed) std::erase_if(rows, [](const SuiteEntry& row) { return IsFillRow(row.name); });
   return rows;
 }
 
@@ -459,6 +574,30 @@ std::string SpaceMemoryProblem(const std::vector<SpaceSize>& spaces,
          Megabytes(*available) + " MB is available.";
 }
 
+SpaceFit FitSpaces(const std::vector<SpaceSize>& spaces, std::optional<std::uint64_t> available) {
+  SpaceFit fit;
+  if (!available) return fit;
+  std::uint64_t taken = 0;
+  for (const SpaceSize& space : spaces) {
+    const std::uint64_t bytes = BytesOf(space);
+    if (bytes <= *available - taken)
+      taken += bytes;
+    else
+      fit.listless.push_back(space);
+  }
+  if (fit.listless.empty()) return fit;
+  std::string names;
+  for (std::size_t i = 0; i < fit.listless.size(); ++i)
+    names += (i == 0                         ? ""
+              : i + 1 == fit.listless.size() ? " and "
+                                             : ", ") +
+             std::to_string(fit.listless[i].k) + " of " + std::to_string(fit.listless[i].n);
+  fit.notice = "the fill rows of " + names + " are left out and their visits pass at most " +
+               std::to_string(ListlessVisitRanks) +
+               " ranks from the middle: " + SpaceMemoryProblem(fit.listless, *available - taken);
+  return fit;
+}
+
 bool SpaceSelected(SpaceSize size, const std::function<bool(const std::string& name)>& selected) {
   const std::uint64_t count = Space(size.n, size.k).Count();
   bool any = false;
@@ -471,17 +610,25 @@ bool SpaceSelected(SpaceSize size, const std::function<bool(const std::string& n
 
 std::vector<SuiteEntry> SpaceEntries(const std::vector<SpaceSize>& spaces,
                                      const std::function<bool(const std::string& name)>& selected,
-                                     const LibraryCalls& library) {
+                                     const LibraryCalls& library,
+                                     const std::vector<SpaceSize>& listless,
+                                     std::uint64_t visited) {
   std::vector<SuiteEntry> entries;
   // One yardstick of each kind per size of list, over the first list of that size.
   std::set<std::size_t> sizes;
   std::vector<std::shared_ptr<SpaceLists>> kept;
   std::vector<std::pair<std::size_t, std::size_t>> writers;  // size, index of its Fill row
   for (const SpaceSize& size : spaces) {
-    if (!SpaceSelected(size, selected)) continue;
+    const bool listed = std::ranges::find(listless, size) == listless.end();
+    // Without lists, a space has no fill rows and no yardsticks to select it.
+    bool any = listed && SpaceSelected(size, selected);
+    for (const char* row : SpaceRows)
+      any = any || (!IsFillRow(row) && selected(SpaceRowName(row, size)));
+    if (!any) continue;
     std::shared_ptr<SpaceLists> lists;
     try {
-      lists = std::make_shared<SpaceLists>(size);
+      lists = std::make_shared<SpaceLists>(
+          size, listed, listed ? Space(size.n, size.k).All() : ListlessVisitRange(size, visited));
     } catch (const std::bad_alloc&) {
       throw std::runtime_error("out of memory for the lists of " + std::to_string(size.k) + " of " +
                                std::to_string(size.n) + " and their references (" +

@@ -60,10 +60,10 @@ int main(int argc, char** argv) {
     bench::PrintHelp();
     return 0;
   }
-  // Before any list is allocated: the library's spaces must fit in the memory there is.
-  if (const std::string problem = bench::SpaceMemoryProblem(options.spaces, AvailableMemory());
-      !problem.empty())
-    return bench::Fail(problem);
+  // Before any list is allocated: the library's spaces whose lists do not fit in the memory
+  // there is keep only the rows that need none, and that is said.
+  const bench::SpaceFit spaces = bench::FitSpaces(options.spaces, AvailableMemory());
+  if (!spaces.notice.empty()) std::cerr << "combobench-bench: " << spaces.notice << "\n";
   // The cost curve over k: the pairs that do not fit in the memory available are left out, and
   // said, before anything is allocated.
   bench::CurveFit fit;
@@ -89,6 +89,14 @@ int main(int argc, char** argv) {
     for (VectorPath path : used) paths += (paths.empty() ? "" : ", ") + std::string(Name(path));
     context.emplace_back("combobench_vector_paths", paths);
     context.emplace_back("combobench_thread_priority", RaisePriority());
+    // What the visits of the spaces without lists pass.
+    std::string visits;
+    for (const bench::SpaceSize& space : spaces.listless) {
+      const combinations::Range range = bench::ListlessVisitRange(space);
+      visits += (visits.empty() ? "" : ", ") + bench::SpaceName(space) + ": " +
+                std::to_string(range.count) + " from " + std::to_string(range.first);
+    }
+    if (!visits.empty()) context.emplace_back("combobench_visited_ranks", visits);
     // For the chart: its panels, and what it lacks.
     if (!options.curve_k.empty()) {
       context.emplace_back("combobench_curve_k", bench::CurvePanelsText(options.curve_k));
@@ -99,7 +107,7 @@ int main(int argc, char** argv) {
     }
     const int status = bench::RunSuite(
         options,
-        [&options, &fit, &library] {
+        [&options, &fit, &library, &spaces] {
           if (options.curve)
             return bench::CurveEntries(options.Paths().back(),
                                        bench::FilterSelects(options.filter));
@@ -107,7 +115,7 @@ int main(int argc, char** argv) {
             return bench::CurveOverKEntries(fit.kept, bench::FilterSelects(options.filter));
           if (!options.spaces.empty())
             return bench::SpaceEntries(options.spaces, bench::FilterSelects(options.filter),
-                                       library);
+                                       library, spaces.listless);
           return DefaultEntries(options.Paths());
         },
         context);

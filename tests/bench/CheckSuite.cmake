@@ -213,6 +213,33 @@ if(MODE STREQUAL "spaces")
      OR NOT paths STREQUAL "portable")
     message(FATAL_ERROR "the spaces' run on the portable path (${status}, '${paths}'):\n${output}\n${errors}")
   endif()
+  # 8 of 64, whose lists no machine holds, beside 3 of 10: its fill rows left out and said, its
+  # rank rows and its visits of the middle ranks checked and timed, under a limit far below the
+  # lists.
+  set(limit "")
+  if(NOT SANITIZED AND NOT WINDOWS)
+    set(limit prlimit --as=2147483648 --)
+  endif()
+  execute_process(
+    COMMAND ${limit} ${PROGRAM} --combobench_nk=10:3,64:8 --benchmark_filter=8of64/
+            --benchmark_min_time=0.001 --benchmark_repetitions=1
+            --combobench_summary_out=${OUT}/listless.json
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
+  set(notice "combobench-bench: the fill rows of 8 of 64 are left out and their visits pass at most 67108864 ranks from the middle: the lists of 8 of 64 and their references need 141637 MB of memory, and [0-9]+ MB is available.\n")
+  if(NOT status EQUAL 0 OR output MATCHES "ERROR" OR output MATCHES "/Fill" OR NOT errors MATCHES "^${notice}$")
+    message(FATAL_ERROR "the run of a space without lists (${status}):\n${output}\n${errors}")
+  endif()
+  foreach(row masks8of64/Visit tuples8of64/Visit ranks8of64/MaskAt ranks8of64/TupleAt
+              ranks8of64/RankOfMask ranks8of64/RankOfTuple)
+    if(NOT output MATCHES "\n +[0-9]+  ${row} +[0-9.]+ +[0-9.]+ +[0-9.]+")
+      message(FATAL_ERROR "no summary row ${row}:\n${output}")
+    endif()
+  endforeach()
+  file(READ "${OUT}/listless.json" summary)
+  string(JSON visited GET "${summary}" context combobench_visited_ranks)
+  if(NOT visited STREQUAL "8of64: 67108864 from 2179528252")
+    message(FATAL_ERROR "the visited ranks are '${visited}'")
+  endif()
   return()
 endif()
 
@@ -497,9 +524,7 @@ if(MODE STREQUAL "bad-flags")
     "COMBOBENCH_PORTABLE=maybe|COMBOBENCH_PORTABLE=maybe is neither true nor false"
     "BENCHMARK_TIME_UNIT=parsec|BENCHMARK_TIME_UNIT=parsec is not a time unit"
     "--combobench_nk=49:0|--combobench_nk=49:0 must be pairs N:K with 1 <= K <= N <= 64"
-    "--combobench_n=49|--combobench_n=49 needs --combobench_k=K beside it"
-    "--combobench_nk=64:32|the lists of 32 of 64 and their references need more bytes than 64 bits count"
-    "--combobench_nk=10:3,40:20|the lists of 3 of 10 and 20 of 40 and their references need 7719406 MB of memory, and [0-9]+ MB is available")
+    "--combobench_n=49|--combobench_n=49 needs --combobench_k=K beside it")
   # Nothing large may be allocated before the flags are checked: the cost curve's lists alone
   # take 1.4 GB. (The sanitizers reserve far more address space than a limit would let them.)
   set(limit "")

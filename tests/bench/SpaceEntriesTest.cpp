@@ -160,6 +160,20 @@ TEST(SpaceMemoryProblem, SaysWhatTheSpacesNeedAndWhatThereIs) {
             "than 64 bits count, and 1000 MB is available.");
 }
 
+TEST(FitSpaces, TheSpacesWhoseListsDoNotFitLoseThemAndThatIsSaid) {
+  EXPECT_TRUE(FitSpaces({{49, 6}, {64, 32}}, std::nullopt).listless.empty());
+  const SpaceFit all = FitSpaces({{49, 6}, {52, 5}}, 460'000'000);
+  EXPECT_TRUE(all.listless.empty());
+  EXPECT_EQ(all.notice, "");
+  // 3 of 10 and 6 of 49 take 391,549,488 bytes; 5 of 52 would take 67,572,960 more.
+  const SpaceFit fit = FitSpaces({{10, 3}, {64, 32}, {49, 6}, {52, 5}}, 450'000'000);
+  EXPECT_EQ(fit.listless, (std::vector<SpaceSize>{{64, 32}, {52, 5}}));
+  EXPECT_EQ(fit.notice,
+            "the fill rows of 32 of 64 and 5 of 52 are left out and their visits pass at most "
+            "67108864 ranks from the middle: the lists of 32 of 64 and 5 of 52 and their "
+            "references need more bytes than 64 bits count, and 58 MB is available.");
+}
+
 const SuiteEntry& Named(const std::vector<SuiteEntry>& entries, const std::string& name) {
   for (const SuiteEntry& entry : entries)
     if (entry.name == name) return entry;
@@ -213,6 +227,56 @@ TEST(SpaceEntries, OnlyTheSpacesTheFilterTakesAreBuilt) {
     EXPECT_THAT(entry.name, ::testing::Not(HasSubstr("of64")));
 }
 
+// 10 of 20 with and without its lists: the plain unranks and the odometers started from them
+// agree with the whole lists; 32 of 64 could never have them.
+TEST(SpaceEntries, ASpaceWithoutListsHasItsRanksAndAVisitOfItsMiddleChecked) {
+  const SpaceSize small{20, 10}, large{64, 32};
+  const auto listed = SpaceEntries({small}, Every);
+  const auto listless = SpaceEntries({small, large}, Every, Library(), {small, large}, 1001);
+  std::set<std::string> names;
+  for (const SuiteEntry& entry : listless) {
+    names.insert(entry.name);
+    EXPECT_EQ(Check(entry), "") << entry.name;
+    EXPECT_FALSE(entry.Baseline()) << entry.name;
+  }
+  std::set<std::string> expected;
+  for (const SpaceSize space : {small, large})
+    for (const char* row : RowNames)
+      if (std::string(row).find("/Fill") == std::string::npos)
+        expected.insert(SpaceRowName(row, space));
+  EXPECT_EQ(names, expected);
+  for (const char* row :
+       {"ranks%/MaskAt", "ranks%/TupleAt", "ranks%/RankOfMask", "ranks%/RankOfTuple"}) {
+    const SuiteEntry& with = Named(listed, SpaceRowName(row, small));
+    const SuiteEntry& without = Named(listless, SpaceRowName(row, small));
+    EXPECT_TRUE(std::ranges::equal(with.expected, without.expected)) << with.name;
+    EXPECT_EQ(Named(listless, SpaceRowName(row, large)).combinations, 4096) << row;
+  }
+  // The middle 1001 of 184,756 ranks.
+  const combinations::Range range = ListlessVisitRange(small, 1001);
+  EXPECT_EQ(range.first, 91877u);
+  EXPECT_EQ(range.count, 1001u);
+  EXPECT_EQ(ListlessVisitRange(small, 1'000'000).first, 0u);
+  EXPECT_EQ(ListlessVisitRange(small, 1'000'000).count, 184756u);
+  const auto masks = ReferenceMasks(small);
+  const auto tuples = ReferenceTuples(small);
+  const auto masks_digest = PlainDigest(std::as_bytes(std::span(masks).subspan(range.first, 1001)));
+  const auto tuples_digest =
+      PlainDigest(std::as_bytes(std::span(tuples).subspan(range.first * 10, 10010)));
+  const SuiteEntry& masks_visit = Named(listless, "masks10of20/Visit");
+  const SuiteEntry& tuples_visit = Named(listless, "tuples10of20/Visit");
+  EXPECT_TRUE(std::ranges::equal(masks_visit.expected, std::as_bytes(std::span(masks_digest))));
+  EXPECT_TRUE(std::ranges::equal(tuples_visit.expected, std::as_bytes(std::span(tuples_digest))));
+  EXPECT_EQ(masks_visit.combinations, 1001);
+  EXPECT_EQ(masks_visit.bytes, 1001u * 8);
+  EXPECT_EQ(tuples_visit.bytes, 1001u * 10);
+  EXPECT_EQ(Named(listless, "tuples32of64/Visit").combinations, 1001);
+  // Filtered by the rows it has: its fill rows select nothing.
+  EXPECT_TRUE(SpaceEntries({large}, [](const std::string& name) { return name.ends_with("/Fill"); },
+                           Library(), {large})
+                  .empty());
+}
+
 // A path no processor runs: every fill and visit built on it refuses, so each is built on the
 // path it is given, not on the library's own.
 TEST(SpaceEntries, TheLibrarysFillsAndVisitsRunOnThePathTheyAreGiven) {
@@ -234,8 +298,8 @@ TEST(SpaceEntries, TheLibrarysFillsAndVisitsRunOnThePathTheyAreGiven) {
   EXPECT_THROW(library.fill_tuples(space, tuples), std::invalid_argument);
   EXPECT_THROW(library.fill_masks_all(filler, space, masks), std::invalid_argument);
   EXPECT_THROW(library.fill_tuples_all(filler, space, tuples), std::invalid_argument);
-  EXPECT_THROW(library.visit_masks(space, digest), std::invalid_argument);
-  EXPECT_THROW(library.visit_tuples(space, digest), std::invalid_argument);
+  EXPECT_THROW(library.visit_masks(space, space.All(), digest), std::invalid_argument);
+  EXPECT_THROW(library.visit_tuples(space, space.All(), digest), std::invalid_argument);
   EXPECT_EQ(digest.Bytes(), 0u);
 }
 
@@ -257,6 +321,8 @@ TEST(SpaceEntries, AWrongLibraryResultIsAnErrorRowAndTheRunFails) {
     const char* row;
     std::function<void(LibraryCalls&)> plant;
     const char* error;
+    // The same at 32 of 64 without lists, 1000 ranks visited; none for a fill.
+    const char* listless_error;
   } cases[] = {
       {"masks%/Fill",
        [&](LibraryCalls& l) {
@@ -265,7 +331,7 @@ TEST(SpaceEntries, AWrongLibraryResultIsAnErrorRowAndTheRunFails) {
            flip_mask(out);
          };
        },
-       "wrong output: 1 of 792 entries differ from the reference, the first at index 396"},
+       "wrong output: 1 of 792 entries differ from the reference, the first at index 396", nullptr},
       {"masks%/FillAll",
        [&](LibraryCalls& l) {
          l.fill_masks_all = [&, real = l.fill_masks_all](auto& filler, auto& space,
@@ -274,18 +340,15 @@ TEST(SpaceEntries, AWrongLibraryResultIsAnErrorRowAndTheRunFails) {
            flip_mask(out);
          };
        },
-       "wrong output: 1 of 792 entries differ"},
+       "wrong output: 1 of 792 entries differ", nullptr},
       {"masks%/Visit",
        [](LibraryCalls& l) {
-         l.visit_masks = [real = l.visit_masks](auto& space, Digest& digest) {
-           // One block less: a visit that stops early.
-           Digest all;
-           const Rank passed = real(space, all);
-           std::vector<Mask> masks = ReferenceMasks({12, 5});
-           digest.Add(std::as_bytes(std::span(masks).first(masks.size() - 1)));
-           return passed;
+         l.visit_masks = [real = l.visit_masks](auto& space, auto range, Digest& digest) {
+           // A visit that starts one rank late and says it passed them all.
+           return real(space, LibraryCalls::Range{range.first + 1, range.count - 1}, digest) + 1;
          };
        },
+       "wrong output: its result differs from the reference's",
        "wrong output: its result differs from the reference's"},
       {"tuples%/Fill",
        [&](LibraryCalls& l) {
@@ -294,7 +357,7 @@ TEST(SpaceEntries, AWrongLibraryResultIsAnErrorRowAndTheRunFails) {
            flip_number(out);
          };
        },
-       "wrong output: 1 of 792 entries differ from the reference, the first at index 791"},
+       "wrong output: 1 of 792 entries differ from the reference, the first at index 791", nullptr},
       {"tuples%/FillAll",
        [&](LibraryCalls& l) {
          l.fill_tuples_all = [&, real = l.fill_tuples_all](auto& filler, auto& space,
@@ -303,14 +366,15 @@ TEST(SpaceEntries, AWrongLibraryResultIsAnErrorRowAndTheRunFails) {
            flip_number(out);
          };
        },
-       "wrong output: 1 of 792 entries differ"},
+       "wrong output: 1 of 792 entries differ", nullptr},
       {"tuples%/Visit",
        [](LibraryCalls& l) {
-         l.visit_tuples = [real = l.visit_tuples](auto& space, Digest& digest) {
-           return real(space, digest) - 1;
+         l.visit_tuples = [real = l.visit_tuples](auto& space, auto range, Digest& digest) {
+           return real(space, range, digest) - 1;
          };
        },
-       "wrong output: reported 791 combinations, not 792"},
+       "wrong output: reported 791 combinations, not 792",
+       "wrong output: reported 999 combinations, not 1000"},
       {"ranks%/MaskAt",
        [&](LibraryCalls& l) {
          l.masks_at = [&, real = l.masks_at](auto& space, auto ranks, std::span<Mask> out) {
@@ -318,7 +382,8 @@ TEST(SpaceEntries, AWrongLibraryResultIsAnErrorRowAndTheRunFails) {
            flip_mask(out);
          };
        },
-       "wrong output: 1 of 792 entries differ"},
+       "wrong output: 1 of 792 entries differ",
+       "wrong output: 1 of 4096 entries differ from the reference, the first at index 2048"},
       {"ranks%/TupleAt",
        [&](LibraryCalls& l) {
          l.tuples_at = [&, real = l.tuples_at](auto& space, auto ranks, std::span<Number> out) {
@@ -326,7 +391,8 @@ TEST(SpaceEntries, AWrongLibraryResultIsAnErrorRowAndTheRunFails) {
            flip_number(out);
          };
        },
-       "wrong output: 1 of 792 entries differ"},
+       "wrong output: 1 of 792 entries differ",
+       "wrong output: 1 of 4096 entries differ from the reference, the first at index 4095"},
       {"ranks%/RankOfMask",
        [&](LibraryCalls& l) {
          l.rank_of_masks = [&, real = l.rank_of_masks](auto& space, auto masks,
@@ -335,7 +401,8 @@ TEST(SpaceEntries, AWrongLibraryResultIsAnErrorRowAndTheRunFails) {
            flip_rank(out);
          };
        },
-       "wrong output: 1 of 792 entries differ"},
+       "wrong output: 1 of 792 entries differ",
+       "wrong output: 1 of 4096 entries differ from the reference, the first at index 1365"},
       {"ranks%/RankOfTuple",
        [&](LibraryCalls& l) {
          l.rank_of_tuples = [&, real = l.rank_of_tuples](auto& space, auto tuples,
@@ -344,32 +411,53 @@ TEST(SpaceEntries, AWrongLibraryResultIsAnErrorRowAndTheRunFails) {
            flip_rank(out);
          };
        },
-       "wrong output: 1 of 792 entries differ"},
+       "wrong output: 1 of 792 entries differ",
+       "wrong output: 1 of 4096 entries differ from the reference, the first at index 1365"},
   };
-  const SpaceSize space{12, 5};
-  for (const auto& c : cases) {
-    LibraryCalls library = Library();
-    c.plant(library);
-    const std::string row = SpaceRowName(c.row, space);
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int status = RunSuite(Parsed({"--benchmark_min_time=0.001", "--benchmark_repetitions=1",
-                                        "--benchmark_filter=5of12/", "--combobench_nk=12:5"}),
-                                [&] { return SpaceEntries({space}, Every, library); });
-    const std::string output = ::testing::internal::GetCapturedStdout();
-    const std::string errors = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(status, 1) << row;
-    EXPECT_THAT(output, ContainsRegex(row + " +ERROR: ")) << output;
-    EXPECT_THAT(output, HasSubstr("ERROR: " + std::string(c.error))) << output;
-    EXPECT_THAT(errors, HasSubstr("a benchmark failed")) << row;
-    // Every other row has its figure.
-    for (const char* other : RowNames) {
-      if (SpaceRowName(other, space) == row) continue;
-      EXPECT_THAT(output, ContainsRegex("\n +[0-9]+  " + SpaceRowName(other, space) + " +[0-9]"))
-          << row << " planted:\n"
-          << output;
+  // A space with its lists, every row; one without, which keeps its rank and visit rows.
+  const struct {
+    SpaceSize space;
+    bool listed;
+  } spaces[] = {{{12, 5}, true}, {{64, 32}, false}};
+  for (const auto& [space, listed] : spaces)
+    for (const auto& c : cases) {
+      const char* error = listed ? c.error : c.listless_error;
+      if (error == nullptr) continue;
+      LibraryCalls library = Library();
+      c.plant(library);
+      const std::string row = SpaceRowName(c.row, space);
+      const std::string name = SpaceName(space);
+      ::testing::internal::CaptureStdout();
+      ::testing::internal::CaptureStderr();
+      const int status = RunSuite(
+          Parsed({"--benchmark_min_time=0.001", "--benchmark_repetitions=1",
+                  "--benchmark_filter=" + name + "/",
+                  "--combobench_nk=" + std::to_string(space.n) + ":" + std::to_string(space.k)}),
+          [&] {
+            return SpaceEntries({space}, Every, library,
+                                listed ? std::vector<SpaceSize>{} : std::vector{space}, 1000);
+          });
+      const std::string output = ::testing::internal::GetCapturedStdout();
+      const std::string errors = ::testing::internal::GetCapturedStderr();
+      EXPECT_EQ(status, 1) << row;
+      EXPECT_THAT(output, ContainsRegex(row + " +ERROR: ")) << output;
+      EXPECT_THAT(output, HasSubstr("ERROR: " + std::string(error))) << output;
+      EXPECT_THAT(errors, HasSubstr("a benchmark failed")) << row;
+      // Every other row has its figure; a space without lists has no fill rows.
+      for (const char* other : RowNames) {
+        const std::string other_row = SpaceRowName(other, space);
+        if (other_row == row) continue;
+        const bool fill =
+            std::string(other).ends_with("/Fill") || std::string(other).ends_with("/FillAll");
+        if (!listed && fill) {
+          EXPECT_THAT(output, ::testing::Not(HasSubstr(other_row + " "))) << output;
+          continue;
+        }
+        EXPECT_THAT(output, ContainsRegex("\n +[0-9]+  " + other_row + " +[0-9]"))
+            << row << " planted:\n"
+            << output;
+      }
     }
-  }
 }
 
 }  // namespace

@@ -45,11 +45,12 @@ class Digest {
 };
 
 // The library's calls that the spaces' rows time, as a table a test can plant a wrong one in.
-// Each takes the whole space (the visits: a digest of every block).
+// Each fill takes the whole space; each visit a range of it, into a digest of every block.
 struct LibraryCalls {
   using Mask = combinations::Mask;
   using Number = combinations::Number;
   using Rank = combinations::Rank;
+  using Range = combinations::Range;
   using Space = combinations::Space;
   using Filler = combinations::ParallelFiller;
   // The vector path of the fills and visits; the visits' digests and the yardsticks take it
@@ -59,8 +60,8 @@ struct LibraryCalls {
   std::function<void(const Space&, std::span<Number>)> fill_tuples;
   std::function<void(Filler&, const Space&, std::span<Mask>)> fill_masks_all;
   std::function<void(Filler&, const Space&, std::span<Number>)> fill_tuples_all;
-  std::function<Rank(const Space&, Digest&)> visit_masks;
-  std::function<Rank(const Space&, Digest&)> visit_tuples;
+  std::function<Rank(const Space&, Range, Digest&)> visit_masks;
+  std::function<Rank(const Space&, Range, Digest&)> visit_tuples;
   // One call per rank, per mask or per tuple (k bytes each).
   std::function<void(const Space&, std::span<const Rank>, std::span<Mask>)> masks_at;
   std::function<void(const Space&, std::span<const Rank>, std::span<Number>)> tuples_at;
@@ -81,6 +82,23 @@ std::uint64_t SpaceBytes(const std::vector<SpaceSize>& spaces);
 // they fit or the system said nothing.
 std::string SpaceMemoryProblem(const std::vector<SpaceSize>& spaces,
                                std::optional<std::uint64_t> available);
+
+// The spaces whose lists are not built, for want of memory: they keep their rank rows and visit
+// a range of ranks, and lose their fill rows.
+struct SpaceFit {
+  std::vector<SpaceSize> listless;
+  // Which fill rows are left out and why, in one sentence; empty where every space fits.
+  std::string notice;
+};
+// Keeps the lists of the spaces in their order while they fit in `available` bytes together;
+// every space fits where the system said nothing.
+SpaceFit FitSpaces(const std::vector<SpaceSize>& spaces, std::optional<std::uint64_t> available);
+
+// How many ranks a visit row passes in a space whose lists are not built: 2^26, about 0.1 s of
+// masks at the library's speed, whatever the space's size.
+inline constexpr std::uint64_t ListlessVisitRanks = std::uint64_t{1} << 26;
+// The ranks such a row visits: `ranks` of them (all where there are fewer) in the middle.
+combinations::Range ListlessVisitRange(SpaceSize space, std::uint64_t ranks = ListlessVisitRanks);
 
 // The name rows of a space carry after their list: "6of49" for k = 6 of n = 49.
 std::string SpaceName(SpaceSize space);
@@ -104,10 +122,15 @@ bool SpaceSelected(SpaceSize space, const std::function<bool(const std::string& 
 // - each yardstick of the bytes of the mask and of the tuple list, once per size, on that path;
 // - "ranks<k>of<n>/MaskAt", "/TupleAt", "/RankOfMask", "/RankOfTuple": RankSamples calls
 //   each, checked against the references, held against no yardstick.
+// A space also in `listless` has no list: no fill rows and no yardsticks; its visits pass
+// ListlessVisitRange(space, visited), its ranks and visits checked against plain unranks and
+// odometers over the same ranks.
 // Throws std::runtime_error saying how many megabytes a space needed where memory runs out.
 std::vector<SuiteEntry> SpaceEntries(const std::vector<SpaceSize>& spaces,
                                      const std::function<bool(const std::string& name)>& selected,
-                                     const LibraryCalls& library = Library());
+                                     const LibraryCalls& library = Library(),
+                                     const std::vector<SpaceSize>& listless = {},
+                                     std::uint64_t visited = ListlessVisitRanks);
 
 // The references, by means independent of the library: every tuple in lexicographic order
 // from an odometer over the numbers, every mask in ascending order from one over the bits.
