@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
     std::string visits;
     for (const bench::SpaceSize& space : spaces.listless) {
       const combinations::Range range = bench::ListlessVisitRange(space);
-      visits += (visits.empty() ? "" : ", ") + bench::SpaceName(space) + ": " +
-                std::to_string(range.count) + " from " + std::to_string(range.first);
+      (visits += visits.empty() ? "" : ", ") += bench::SpaceName(space);
+      ((visits += ": ") += std::to_string(range.count)) += " from " + std::to_string(range.first);
     }
     if (!visits.empty()) context.emplace_back("combobench_visited_ranks", visits);
     // For the chart: its panels, and what it lacks.
@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
       context.emplace_back("combobench_curve_k", bench::CurvePanelsText(options.curve_k));
       std::string skipped;
       for (const bench::SpaceSize& pair : fit.skipped)
-        skipped += (skipped.empty() ? "" : ",") + bench::SpaceName(pair);
+        // Piece by piece: GCC 12 warns falsely (-Wrestrict) on "," + a string.
+        (skipped += skipped.empty() ? "" : ",") += bench::SpaceName(pair);
       if (!skipped.empty()) context.emplace_back("combobench_curve_skipped", skipped);
     }
     const int status = bench::RunSuite(

@@ -225,8 +225,11 @@ if(MODE STREQUAL "spaces")
             --benchmark_min_time=0.001 --benchmark_repetitions=1
             --combobench_summary_out=${OUT}/listless.json
     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
-  set(notice "combobench-bench: the fill rows of 8 of 64 are left out and their visits pass at most 67108864 ranks from the middle: the lists of 8 of 64 and their references need 141637 MB of memory, and [0-9]+ MB is available.\n")
-  if(NOT status EQUAL 0 OR output MATCHES "ERROR" OR output MATCHES "/Fill" OR NOT errors MATCHES "^${notice}$")
+  set(notice "^combobench-bench: the fill rows of 8 of 64 are left out and their visits pass at most 67108864 ranks from the middle: the lists of 8 of 64 and their references need 141637 MB of memory, and [0-9]+ MB is available.\n")
+  string(REGEX MATCHALL "combobench-bench: " sentences "${errors}")
+  list(LENGTH sentences count)
+  if(NOT status EQUAL 0 OR output MATCHES "ERROR" OR output MATCHES "/Fill" OR NOT count EQUAL 1
+     OR NOT errors MATCHES "${notice}")
     message(FATAL_ERROR "the run of a space without lists (${status}):\n${output}\n${errors}")
   endif()
   foreach(row masks8of64/Visit tuples8of64/Visit ranks8of64/MaskAt ranks8of64/TupleAt
