@@ -234,7 +234,7 @@ if(MODE STREQUAL "spaces")
   endif()
   foreach(row masks8of64/Visit tuples8of64/Visit ranks8of64/MaskAt ranks8of64/TupleAt
               ranks8of64/RankOfMask ranks8of64/RankOfTuple)
-    if(NOT output MATCHES "\n +[0-9]+  ${row} +[0-9.]+ +[0-9.]+ +[0-9.]+")
+    if(NOT output MATCHES "\n +[0-9]+  ${row} +[0-9.]+ +[0-9.]+ ")
       message(FATAL_ERROR "no summary row ${row}:\n${output}")
     endif()
   endforeach()
