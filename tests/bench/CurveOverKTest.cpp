@@ -11,6 +11,7 @@
 #include "combobench/bench/Check.h"
 #include "combobench/bench/Curve.h"
 #include "combobench/bench/Suite.h"
+#include "support/Binomial.h"
 #include "support/Regex.h"
 
 namespace combobench::bench {
@@ -23,15 +24,8 @@ using ::testing::HasSubstr;
 
 const auto Every = [](const std::string&) { return true; };
 
-// Bytes of the C(n, k) masks of a pair, from Pascal's triangle, apart from the library's count.
-std::uint64_t MaskBytes(int n, int k) {
-  std::vector<std::vector<std::uint64_t>> row(65, std::vector<std::uint64_t>(65));
-  for (int i = 0; i <= 64; ++i) {
-    row[i][0] = 1;
-    for (int j = 1; j <= i; ++j) row[i][j] = row[i - 1][j - 1] + (j < i ? row[i - 1][j] : 0);
-  }
-  return k < 0 || k > n ? 0 : row[n][k] * 8;
-}
+// Bytes of the C(n, k) masks of a pair, apart from the library's count.
+std::uint64_t MaskBytes(int n, int k) { return support::Binomial(n, k) * 8; }
 
 std::vector<int> Ns(const std::vector<SpaceSize>& pairs) {
   std::vector<int> ns;

@@ -14,6 +14,7 @@
 
 #include "combobench/bench/Check.h"
 #include "combobench/bench/Suite.h"
+#include "support/Binomial.h"
 #include "support/Regex.h"
 
 namespace combobench::bench {
@@ -23,20 +24,11 @@ using combinations::Mask;
 using combinations::Number;
 using combinations::Rank;
 using combinations::Space;
+using support::Binomial;
 using support::ContainsRegex;
 using ::testing::HasSubstr;
 
 const auto Every = [](const std::string&) { return true; };
-
-// C(n, k) from Pascal's triangle, apart from the library's count.
-std::uint64_t Binomial(int n, int k) {
-  std::vector<std::vector<std::uint64_t>> row(65, std::vector<std::uint64_t>(65));
-  for (int i = 0; i <= 64; ++i) {
-    row[i][0] = 1;
-    for (int j = 1; j <= i; ++j) row[i][j] = row[i - 1][j - 1] + (j < i ? row[i - 1][j] : 0);
-  }
-  return row[n][k];
-}
 
 TEST(SpaceReferences, TheTwoOdometersAgreeWithEachOtherAndWithPascal) {
   for (const SpaceSize space : {SpaceSize{1, 1},
