@@ -131,9 +131,11 @@ COMBOBENCH_FORCE_INLINE Mask ByNibbles(int n, int k, Rank rank, Fits fits) {
 COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE int FitsAvx512(const std::uint64_t* sums,
                                                                 Rank rank) {
   const __m512i r = _mm512_set1_epi64(static_cast<long long>(rank));
-  const unsigned low = _mm512_cmple_epu64_mask(_mm512_load_si512(sums), r);
-  const unsigned high = _mm512_cmple_epu64_mask(_mm512_load_si512(sums + 8), r);
-  return std::popcount(low | high << 8);
+  // Both halves joined in a mask register: GCC 12 spilled a half's byte and reloaded it as a
+  // word, with three bytes of garbage, when an instrumented build called out between them.
+  const __mmask16 both = _mm512_kunpackb(_mm512_cmple_epu64_mask(_mm512_load_si512(sums + 8), r),
+                                         _mm512_cmple_epu64_mask(_mm512_load_si512(sums), r));
+  return std::popcount(static_cast<unsigned>(_mm512_mask2int(both)));
 }
 
 // Signed compares: every sum is below 2^63. The sums too large, counted from a byte a sum.
