@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ParsedOptions.h"
 #include "combobench/bench/Check.h"
 #include "combobench/bench/Curve.h"
 #include "combobench/bench/Suite.h"
@@ -16,6 +17,8 @@
 
 namespace combobench::bench {
 namespace {
+
+using testing::Parsed;
 
 using combinations::Mask;
 using combinations::Number;
@@ -166,14 +169,6 @@ TEST(CurveOverKEntries, OnlyThePairsTheFilterTakesAreBuilt) {
             (std::set<std::string>{"masks3of10/Fill", "masks3of10/FillAll", "tuples3of10/Fill",
                                    "tuples3of10/FillAll", "memset/960", "store/960",
                                    "store_all/960", "memset/360", "store/360", "store_all/360"}));
-}
-
-Options Parsed(std::vector<std::string> args) {
-  args.insert(args.begin(), "curve_test");
-  auto parsed = ParseOptions(args, [](const char*) -> const char* { return nullptr; });
-  if (const auto* problem = std::get_if<std::string>(&parsed))
-    throw std::invalid_argument(*problem);
-  return std::get<Options>(parsed);
 }
 
 // The whole run at tiny sizes: every row measured beside its yardsticks; a wrong fill planted

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ParsedOptions.h"
 #include "combobench/bench/Check.h"
 #include "combobench/bench/Suite.h"
 #include "support/Binomial.h"
@@ -19,6 +20,8 @@
 
 namespace combobench::bench {
 namespace {
+
+using testing::Parsed;
 
 using combinations::Mask;
 using combinations::Number;
@@ -293,14 +296,6 @@ TEST(SpaceEntries, TheLibrarysFillsAndVisitsRunOnThePathTheyAreGiven) {
   EXPECT_THROW(library.visit_masks(space, space.All(), digest), std::invalid_argument);
   EXPECT_THROW(library.visit_tuples(space, space.All(), digest), std::invalid_argument);
   EXPECT_EQ(digest.Bytes(), 0u);
-}
-
-Options Parsed(std::vector<std::string> args) {
-  args.insert(args.begin(), "space_test");
-  auto parsed = ParseOptions(args, [](const char*) -> const char* { return nullptr; });
-  if (const auto* problem = std::get_if<std::string>(&parsed))
-    throw std::invalid_argument(*problem);
-  return std::get<Options>(parsed);
 }
 
 // One wrong number in what the library hands back, planted in each of its calls in turn: the

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ParsedOptions.h"
 #include "combobench/bench/Catalogue.h"
 #include "combobench/bench/Check.h"
 #include "combobench/bench/Curve.h"
@@ -35,20 +36,14 @@ void PrintTo(const SuiteRun& run, std::ostream* out) {
 
 namespace {
 
+using testing::Parsed;
+
 using ::testing::HasSubstr;
 
 const SuiteEntry& Named(const std::vector<SuiteEntry>& entries, const std::string& name) {
   for (const SuiteEntry& entry : entries)
     if (entry.name == name) return entry;
   throw std::invalid_argument("no entry " + name);
-}
-
-Options Parsed(std::vector<std::string> args) {
-  args.insert(args.begin(), "suite_test");
-  auto parsed = ParseOptions(args, [](const char*) -> const char* { return nullptr; });
-  if (const auto* problem = std::get_if<std::string>(&parsed))
-    throw std::invalid_argument(*problem);
-  return std::get<Options>(parsed);
 }
 
 // The same entry with something done after each of its passes.
