@@ -54,6 +54,18 @@ class TupleTails {
   const Number* Tails(int last) const { return bytes_.data() + runs_[last].byte; }
   Rank Records(int last) const { return runs_[last].records; }
 
+  // The most bytes of the merged table. Small, so that it stays in the L1 cache beside the
+  // other; each run it takes the place of costs a set-up and a mispredicted exit.
+  static constexpr Rank MergedBudget = 2 * 1024;
+  // The runs under prefixes whose last number is above Merged() (Space::MaxN where none are)
+  // are written as one run each: under the prefix less its last number, the tails of one number
+  // more whose first is above Merged(), from a second table of records (0, .., 0, c, d, ..) in
+  // lexicographic order. MergedTails(last) is its first record whose first number is `last`;
+  // the table ends at MergedEnd(). Only the writers with the pattern in registers use it.
+  int Merged() const { return merged_; }
+  const Number* MergedTails(int last) const { return merged_bytes_.data() + merged_runs_[last]; }
+  const Number* MergedEnd() const { return merged_bytes_.data() + merged_end_; }
+
   // The most pattern blocks the vector writers keep in registers: AVX-512 has 32 of 64 bytes,
   // AVX2 16 of 32, two a block.
   static constexpr int MaxRegisters = 15;
@@ -75,6 +87,10 @@ class TupleTails {
   int registers_;
   std::vector<Number> bytes_;
   std::array<Run, Space::MaxN + 1> runs_;
+  int merged_;
+  std::vector<Number> merged_bytes_;
+  std::array<std::size_t, Space::MaxN + 1> merged_runs_;
+  std::size_t merged_end_;
   alignas(64) std::array<Number, 64 * MaxRegisters> shuffle_;
 };
 

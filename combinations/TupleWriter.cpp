@@ -10,7 +10,39 @@
 
 namespace combobench::combinations::detail {
 
-TupleTails::TupleTails(int n, int k) : n_(n), k_(k), high_(0), registers_(0), runs_{}, shuffle_{} {
+namespace {
+
+// `records` records of `width` bytes at `bytes`: the tails of `low` numbers from `first` on, up to
+// n, in lexicographic order, at places width - low on (the places before stay as they are).
+void WriteTails(Number* bytes, std::size_t records, int width, int low, int first, int n) {
+  const auto place = static_cast<std::size_t>(width - low);
+  int tail[Space::MaxN];
+  for (int i = 0; i < low; ++i) tail[i] = first + i;
+  for (std::size_t record = 0; record < records; ++record) {
+    for (int i = 0; i < low; ++i)
+      bytes[record * static_cast<std::size_t>(width) + place + static_cast<std::size_t>(i)] =
+          static_cast<Number>(tail[i]);
+    // An odometer whose digit i runs up to n - (low - 1 - i).
+    int i = low - 1;
+    while (i >= 0 && tail[i] == n - (low - 1 - i)) --i;
+    if (i < 0) break;
+    ++tail[i];
+    for (int j = i + 1; j < low; ++j) tail[j] = tail[j - 1] + 1;
+  }
+}
+
+}  // namespace
+
+TupleTails::TupleTails(int n, int k)
+    : n_(n),
+      k_(k),
+      high_(0),
+      registers_(0),
+      runs_{},
+      merged_(Space::MaxN),
+      merged_runs_{},
+      merged_end_(0),
+      shuffle_{} {
   // Tails of three numbers, or more while the table stays within TailBudget: the longer the
   // tails, the longer the runs, and the fewer set-ups.
   int low = std::min(k, 3);
@@ -22,21 +54,31 @@ TupleTails::TupleTails(int n, int k) : n_(n), k_(k), high_(0), registers_(0), ru
   const auto records = static_cast<std::size_t>(Binomial(n - high, low));
   const auto width = static_cast<std::size_t>(k);
   bytes_.assign(records * width + Overread, 0);
-  int tail[Space::MaxN];
-  for (int i = 0; i < low; ++i) tail[i] = high + 1 + i;
-  for (std::size_t record = 0; record < records; ++record) {
-    for (int i = 0; i < low; ++i)
-      bytes_[record * width + static_cast<std::size_t>(high + i)] = static_cast<Number>(tail[i]);
-    int i = low - 1;
-    while (i >= 0 && tail[i] == n - (low - 1 - i)) --i;
-    if (i < 0) break;
-    ++tail[i];
-    for (int j = i + 1; j < low; ++j) tail[j] = tail[j - 1] + 1;
-  }
+  WriteTails(bytes_.data(), records, k, low, high + 1, n);
   // The run under a last prefix number is the table's last C(n - last, low) records.
   for (int last = high; last <= n; ++last) {
     const Rank run = Binomial(n - last, low);
     runs_[static_cast<std::size_t>(last)] = {(records - run) * width, run};
+  }
+  // The merged table: the tails of low + 1 numbers whose first is above `merged_`, as many as
+  // MergedBudget holds. The lowest last number is `high`, the highest n - low.
+  if (high > 0) {
+    int merged = n - low;
+    while (merged > high - 1 &&
+           Binomial(n - merged + 1, low + 1) * static_cast<Rank>(k) <= MergedBudget)
+      --merged;
+    if (merged < n - low) {
+      merged_ = merged;
+      const auto count = static_cast<std::size_t>(Binomial(n - merged, low + 1));
+      merged_end_ = count * width;
+      merged_bytes_.assign(merged_end_ + Overread, 0);
+      WriteTails(merged_bytes_.data(), count, k, low + 1, merged + 1, n);
+      std::size_t start = 0;
+      for (int last = merged + 1; last <= n - low; ++last) {
+        merged_runs_[static_cast<std::size_t>(last)] = start;
+        start += static_cast<std::size_t>(Binomial(n - last, low)) * width;
+      }
+    }
   }
   // A pattern of R 64-byte blocks in registers: R = k / gcd(k, 64), one block without a prefix;
   // shuffled from 16 bytes.
@@ -175,8 +217,41 @@ COMBOBENCH_FORCE_INLINE void WriteRunsInRegisters(const Layout& layout, TuplePos
   const __m128i step =
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(Steps + 15 - std::max(high - 1, 0)));
   const TupleTails& tails = *layout.tails;
+  const int merged = tails.Merged();
+  // The last number's byte, and the prefix with that number set to `number`.
+  const __m128i last_byte = _mm_cmpgt_epi8(step, _mm_setzero_si128());
+  const auto with_last = [&](int number) {
+    return _mm_or_si128(_mm_andnot_si128(last_byte, prefix),
+                        _mm_and_si128(last_byte, _mm_set1_epi8(static_cast<char>(number))));
+  };
   Rank offset = at.offset;
   for (;;) {
+    if (last > merged) {
+      // The runs under this prefix less its last number, from `last` on: one run of the merged
+      // table.
+      const Number* const from = tails.MergedTails(last) + offset * k;
+      const auto size = static_cast<std::size_t>(tails.MergedEnd() - from);
+      const std::size_t part = std::min(size, records * k);
+      write(out, from, part, limit, _mm_andnot_si128(last_byte, prefix));
+      out += part;
+      records -= part / k;
+      if (records == 0) {
+        // Left as the other runs leave it: the run of the next record, and its place there.
+        if (part < size) {
+          last = from[part + static_cast<std::size_t>(high - 1)];
+          offset = static_cast<Rank>(from + part - tails.MergedTails(last)) / k;
+        } else {
+          last = top;
+          offset = tails.Records(top);
+        }
+        prefix = with_last(last);
+        break;
+      }
+      last = top;
+      prefix = NextPrefix(layout, with_last(top), last);
+      offset = 0;
+      continue;
+    }
     const Rank run = tails.Records(last);
     const auto part = static_cast<std::size_t>(std::min<Rank>(run - offset, records));
     write(out, tails.Tails(last) + offset * k, part * k, limit, prefix);

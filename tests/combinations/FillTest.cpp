@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -104,6 +105,45 @@ TEST(Fill, RangesAtRandomStartsAreTheReferenceSlice) {
         ASSERT_TRUE(Ascending(tuple_slice.Span(), c.n, c.k));
         tuple_slice.Spoil();
       }
+    }
+  }
+}
+
+// One list written by one writer in consecutive calls that end at the edges of its runs (where a
+// number before the last three changes) and one record either side of them, so that each call
+// takes up at the start, the middle or the end of a run, of three numbers or merged; every call
+// writes its own records and nothing past them, on every path.
+TEST(Fill, ConsecutiveWritesEndingAtRunEdgesAreTheReference) {
+  for (const auto& c : Cases) {
+    const Space space(c.n, c.k);
+    if (c.k < 4 || space.Count() > testing::WholeListLimit) continue;
+    const std::vector<Number> tuples = testing::ReferenceTuples(c, 0, space.Count());
+    const auto k = static_cast<std::size_t>(c.k);
+    std::vector<Rank> ends = {space.Count()};
+    for (Rank rank = 1; rank < space.Count(); ++rank) {
+      const Number* const record = tuples.data() + rank * k;
+      if (std::memcmp(record - k, record, k - 3) != 0)
+        ends.insert(ends.end(), {rank - 1, rank, rank + 1});
+    }
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    Guarded<Number> list(tuples.size());
+    const std::span<Number> bytes = list.Span();
+    for (VectorPath path : SupportedPaths()) {
+      SCOPED_TRACE(c.Name() + " on " + Name(path));
+      detail::TupleWriter writer(space, path);
+      Rank from = 0;
+      for (Rank end : ends) {
+        writer.Write(bytes.subspan(from * k, (end - from) * k));
+        const auto next =
+            bytes.subspan(end * k, std::min<std::size_t>(64, (space.Count() - end) * k));
+        ASSERT_TRUE(std::all_of(next.begin(), next.end(),
+                                [](Number byte) { return byte == testing::Garbage<Number>; }))
+            << "the call ending at rank " << end << " wrote past it";
+        from = end;
+      }
+      EXPECT_TRUE(list.Holds(tuples));
+      list.Spoil();
     }
   }
 }
