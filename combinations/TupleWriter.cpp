@@ -262,9 +262,15 @@ PathWriter Choose(VectorPath path, int registers) {
 
 }  // namespace
 
-TupleWriter::TupleWriter(const Space& space, VectorPath path)
+TupleWriter::TupleWriter(const Space& space, VectorPath path, TupleSource source)
     : n_(space.N()), k_(space.K()), high_(0), path_(path) {
   RequireSupported(path);
+  if (source == TupleSource::Chosen)
+    source = TuplesFasterFromMasks(space, path) ? TupleSource::Masks : TupleSource::Table;
+  if (source == TupleSource::Masks && k_ < n_) {
+    masks_.emplace(space, path);
+    return;
+  }
   tails_ = TupleTails::For(n_, k_);
   high_ = tails_->High();
   Seek(0);
@@ -277,6 +283,7 @@ bool TupleWriter::PatternInMemory() const {
 }
 
 void TupleWriter::Seek(Rank rank) {
+  if (masks_) return masks_->Seek(rank);
   Number tuple[Space::MaxN] = {};
   LexTuple(n_, k_, rank, tuple);
   std::copy(tuple, tuple + high_, at_.prefixes[static_cast<std::size_t>(at_.current)].begin());
@@ -291,6 +298,7 @@ void TupleWriter::Seek(Rank rank) {
 }
 
 void TupleWriter::Write(std::span<Number> out) {
+  if (masks_) return masks_->Write(out);
   const bool memory = PatternInMemory();
   const Layout layout = {n_, k_, high_, PatternPeriod(k_), tails_.get(), memory};
   Choose(path_, memory ? 0 : tails_->Registers())(layout, at_, out.data(),
@@ -298,6 +306,7 @@ void TupleWriter::Write(std::span<Number> out) {
 }
 
 Rank TupleWriter::RunIndex(Rank rank) const {
+  if (masks_) return 0;
   const int low = k_ - high_;
   if (rank == Binomial(n_, k_)) return Binomial(n_ - low, high_);
   if (high_ == 0) return 0;
