@@ -265,14 +265,18 @@ PathWriter Choose(VectorPath path, int registers) {
 TupleWriter::TupleWriter(const Space& space, VectorPath path, TupleSource source)
     : n_(space.N()), k_(space.K()), high_(0), path_(path) {
   RequireSupported(path);
+  tails_ = TupleTails::For(n_, k_);
+  high_ = tails_->High();
   if (source == TupleSource::Chosen)
-    source = TuplesFasterFromMasks(space, path) ? TupleSource::Masks : TupleSource::Table;
+    source = TuplesFasterFromMasks(space, path, RunIndex(space.Count()), PatternInMemory())
+                 ? TupleSource::Masks
+                 : TupleSource::Table;
   if (source == TupleSource::Masks && k_ < n_) {
+    tails_.reset();
+    high_ = 0;
     masks_.emplace(space, path);
     return;
   }
-  tails_ = TupleTails::For(n_, k_);
-  high_ = tails_->High();
   Seek(0);
 }
 

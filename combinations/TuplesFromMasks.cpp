@@ -185,14 +185,20 @@ void TuplesFromMasks::Write(std::span<Number> out) {
   }
 }
 
-bool TuplesFasterFromMasks(const Space& space, VectorPath path) {
-  if (space.K() == space.N()) return false;
+bool TuplesFasterFromMasks(const Space& space, VectorPath path, Rank runs, bool pattern_in_memory) {
+  // The table writer's runs cost it most where its pattern is read from memory: each run builds
+  // the next one's and loads it. From masks a tuple took about 1.75 ns packed, 4 to 6 ns from the
+  // byte table (n of 22 to 64), whatever k; from the table, where its pattern is in memory, 0.8 to
+  // 2.8 ns with runs of 16 to 60 tuples, and 5 to 80 ns with runs of under 9. The tuples come from
+  // masks where the runs are shorter than where the two met (one thread, into a buffer in L1).
+  if (space.K() == space.N() || !pattern_in_memory) return false;
+  int shortest = 9;  // tuples a run, on average
 #if COMBOBENCH_HAS_X86_VECTORS
   static const bool packs = PacksBytes();
-  if (path == VectorPath::Avx512 && packs) return space.K() >= 12;
+  if (path == VectorPath::Avx512 && packs) shortest = 20;
 #endif
   (void)path;
-  return space.K() >= 16;
+  return space.Count() / runs < static_cast<Rank>(shortest);
 }
 
 }  // namespace combobench::combinations::detail

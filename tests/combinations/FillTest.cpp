@@ -233,13 +233,13 @@ TEST(Fill, TuplesWrittenPieceByPieceAreTheReference) {
   }
 }
 
-// Tuples come from masks where most numbers are in the prefix, on every path, and from the
-// table where the table is faster (the window's list, the lottery and poker hands), which
-// must not get slower.
+// Tuples come from masks where most numbers are in the table's prefix, on every path, and from
+// the table where it is faster (the window's list, the lottery, poker hands, and the spaces
+// whose table is one run), which must not get slower.
 TEST(Fill, TuplesComeFromMasksWhereKIsLarge) {
-  const testing::Case large[] = {{64, 32}, {64, 40}, {64, 48}, {64, 63}, {57, 50}};
-  const testing::Case small[] = {{33, 6}, {49, 6}, {52, 5},  {52, 7},
-                                 {64, 3}, {64, 8}, {64, 64}, {10, 10}};
+  const testing::Case large[] = {{64, 32}, {64, 40}, {64, 48}, {64, 56}, {57, 50}};
+  const testing::Case small[] = {{33, 6}, {49, 6},  {52, 5},  {52, 7},  {64, 3},
+                                 {64, 8}, {64, 16}, {64, 63}, {64, 64}, {10, 10}};
   for (VectorPath path : SupportedPaths()) {
     SCOPED_TRACE(Name(path));
     for (const auto& c : large)

@@ -78,8 +78,9 @@ class TuplesFromMasks {
 };
 
 // Whether the tuples of `space` come faster from masks than from the table on `path`, as
-// measured (never where k = n).
-bool TuplesFasterFromMasks(const Space& space, VectorPath path);
+// measured, where the table writes them in `runs` runs (at least one) and reads its pattern from
+// memory or not. Never where k = n.
+bool TuplesFasterFromMasks(const Space& space, VectorPath path, Rank runs, bool pattern_in_memory);
 
 // Where a tuple writer's tuples come from: the faster way for the space and path (Chosen), or,
 // for the tests, the table or masks (where k < n: k = n takes the table).
