@@ -238,8 +238,9 @@ TEST(Fill, TuplesWrittenPieceByPieceAreTheReference) {
 // whose table is one run), which must not get slower.
 TEST(Fill, TuplesComeFromMasksWhereKIsLarge) {
   const testing::Case large[] = {{64, 32}, {64, 40}, {64, 48}, {64, 56}, {57, 50}};
-  const testing::Case small[] = {{33, 6}, {49, 6},  {52, 5},  {52, 7},  {64, 3},
-                                 {64, 8}, {64, 16}, {64, 63}, {64, 64}, {10, 10}};
+  // 24 of 64 runs 20.6 tuples on average, just past where masks take over.
+  const testing::Case small[] = {{33, 6},  {49, 6},  {52, 5},  {52, 7},  {64, 3},  {64, 8},
+                                 {64, 16}, {64, 17}, {64, 24}, {64, 63}, {64, 64}, {10, 10}};
   for (VectorPath path : SupportedPaths()) {
     SCOPED_TRACE(Name(path));
     for (const auto& c : large)
