@@ -337,11 +337,21 @@ PathWriter Choose(VectorPath path, int registers) {
 
 }  // namespace
 
-TupleWriter::TupleWriter(const Space& space, VectorPath path)
+TupleWriter::TupleWriter(const Space& space, VectorPath path, TupleSource source)
     : n_(space.N()), k_(space.K()), high_(0), path_(path) {
   RequireSupported(path);
   tails_ = TupleTails::For(n_, k_);
   high_ = tails_->High();
+  if (source == TupleSource::Chosen)
+    source = TuplesFasterFromMasks(space, path, RunIndex(space.Count()), PatternInMemory())
+                 ? TupleSource::Masks
+                 : TupleSource::Table;
+  if (source == TupleSource::Masks && k_ < n_) {
+    tails_.reset();
+    high_ = 0;
+    masks_.emplace(space, path);
+    return;
+  }
   Seek(0);
 }
 
@@ -352,6 +362,7 @@ bool TupleWriter::PatternInMemory() const {
 }
 
 void TupleWriter::Seek(Rank rank) {
+  if (masks_) return masks_->Seek(rank);
   Number tuple[Space::MaxN] = {};
   LexTuple(n_, k_, rank, tuple);
   std::copy(tuple, tuple + high_, at_.prefixes[static_cast<std::size_t>(at_.current)].begin());
@@ -366,6 +377,7 @@ void TupleWriter::Seek(Rank rank) {
 }
 
 void TupleWriter::Write(std::span<Number> out) {
+  if (masks_) return masks_->Write(out);
   const bool memory = PatternInMemory();
   const Layout layout = {n_, k_, high_, PatternPeriod(k_), tails_.get(), memory};
   Choose(path_, memory ? 0 : tails_->Registers())(layout, at_, out.data(),
@@ -373,6 +385,7 @@ void TupleWriter::Write(std::span<Number> out) {
 }
 
 Rank TupleWriter::RunIndex(Rank rank) const {
+  if (masks_) return 0;
   const int low = k_ - high_;
   if (rank == Binomial(n_, k_)) return Binomial(n_ - low, high_);
   if (high_ == 0) return 0;

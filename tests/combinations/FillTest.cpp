@@ -30,10 +30,18 @@ void FillMasksOn(VectorPath path, const Space& space, Range range, std::span<Mas
   writer.Write(out);
 }
 
-void FillTuplesOn(VectorPath path, const Space& space, Range range, std::span<Number> out) {
-  detail::TupleWriter writer(space, path);
+void FillTuplesOn(VectorPath path, const Space& space, Range range, std::span<Number> out,
+                  detail::TupleSource source = detail::TupleSource::Chosen) {
+  detail::TupleWriter writer(space, path, source);
   writer.Seek(range.first);
   writer.Write(out);
+}
+
+// Both tuple writers, whichever the space takes.
+constexpr detail::TupleSource Sources[] = {detail::TupleSource::Table, detail::TupleSource::Masks};
+
+std::string SourceName(detail::TupleSource source) {
+  return source == detail::TupleSource::Table ? "the table" : "masks";
 }
 
 // Whether every record of `bytes` is k strictly ascending numbers from 1 to n.
@@ -61,10 +69,13 @@ TEST(Fill, WholeListsOnEveryPathAreTheReference) {
       FillMasksOn(path, space, space.All(), mask_list.Span());
       EXPECT_TRUE(mask_list.Holds(masks));
       mask_list.Spoil();
-      FillTuplesOn(path, space, space.All(), tuple_list.Span());
-      EXPECT_TRUE(tuple_list.Holds(tuples));
-      EXPECT_TRUE(Ascending(tuple_list.Span(), c.n, c.k));
-      tuple_list.Spoil();
+      for (detail::TupleSource source : Sources) {
+        SCOPED_TRACE("tuples from " + SourceName(source));
+        FillTuplesOn(path, space, space.All(), tuple_list.Span(), source);
+        EXPECT_TRUE(tuple_list.Holds(tuples));
+        EXPECT_TRUE(Ascending(tuple_list.Span(), c.n, c.k));
+        tuple_list.Spoil();
+      }
     }
     FillMasks(space, space.All(), mask_list.Span());
     EXPECT_TRUE(mask_list.Holds(masks)) << c.Name();
@@ -77,7 +88,9 @@ TEST(Fill, WholeListsOnEveryPathAreTheReference) {
 // and short, at every alignment of the caller's span: exactly the reference's slice, and nothing
 // written around it.
 TEST(Fill, RangesAtRandomStartsAreTheReferenceSlice) {
-  const Rank lengths[] = {1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 31, 63, 64, 65, 200, 1000, 5000};
+  // 255 to 257 and 513: about the blocks of masks the tuples from masks are made from.
+  const Rank lengths[] = {1,  2,  3,  5,   7,   8,   9,   15,  16,   17,  31,
+                          63, 64, 65, 200, 255, 256, 257, 513, 1000, 5000};
   for (const auto& c : Cases) {
     const Space space(c.n, c.k);
     auto random = testing::Random(c);
@@ -100,10 +113,13 @@ TEST(Fill, RangesAtRandomStartsAreTheReferenceSlice) {
         FillMasksOn(path, space, range, mask_slice.Span());
         ASSERT_TRUE(mask_slice.Holds(masks));
         mask_slice.Spoil();
-        FillTuplesOn(path, space, range, tuple_slice.Span());
-        ASSERT_TRUE(tuple_slice.Holds(tuples));
-        ASSERT_TRUE(Ascending(tuple_slice.Span(), c.n, c.k));
-        tuple_slice.Spoil();
+        for (detail::TupleSource source : Sources) {
+          SCOPED_TRACE("tuples from " + SourceName(source));
+          FillTuplesOn(path, space, range, tuple_slice.Span(), source);
+          ASSERT_TRUE(tuple_slice.Holds(tuples));
+          ASSERT_TRUE(Ascending(tuple_slice.Span(), c.n, c.k));
+          tuple_slice.Spoil();
+        }
       }
     }
   }
@@ -201,15 +217,78 @@ TEST(Fill, EveryPathRunsOnAnotherThreadAtEveryStackOffset) {
     for (VectorPath path : SupportedPaths())
       for (std::size_t shift : {0, 16, 32, 48}) {
         SCOPED_TRACE(c.Name() + " on " + Name(path) + ", shifted " + std::to_string(shift));
-        OnAnotherThread(shift, [&] {
-          FillMasksOn(path, space, range, mask_slice.Span());
-          FillTuplesOn(path, space, range, tuple_slice.Span());
-        });
+        OnAnotherThread(shift, [&] { FillMasksOn(path, space, range, mask_slice.Span()); });
         EXPECT_TRUE(mask_slice.Holds(masks));
-        EXPECT_TRUE(tuple_slice.Holds(tuples));
         mask_slice.Spoil();
-        tuple_slice.Spoil();
+        for (detail::TupleSource source : Sources) {
+          OnAnotherThread(shift,
+                          [&] { FillTuplesOn(path, space, range, tuple_slice.Span(), source); });
+          EXPECT_TRUE(tuple_slice.Holds(tuples)) << "tuples from " << SourceName(source);
+          tuple_slice.Spoil();
+        }
       }
+  }
+}
+
+// One writer asked for a range in pieces of every size, each written where the last ended and
+// at the very end of its own allocation (where the sanitizers see any byte past it): the
+// reference's slice, whichever writer and path. Pieces of one tuple, and of one tuple more or
+// less than a block of masks.
+TEST(Fill, TuplesWrittenPieceByPieceAreTheReference) {
+  const testing::Case cases[] = {{64, 16}, {64, 32}, {64, 62}, {64, 63},
+                                 {57, 50}, {33, 6},  {30, 15}};
+  for (const auto& c : cases) {
+    const Space space(c.n, c.k);
+    auto random = testing::Random(c);
+    const auto k = static_cast<std::size_t>(c.k);
+    // As many pieces as the space holds.
+    const Rank sizes[] = {1, 1, 2, 255, 1, 257, 3, 64, 511, 1, 700};
+    std::vector<Rank> pieces;
+    Rank total = 0;
+    for (Rank piece : sizes) {
+      if (total + piece > space.Count()) break;
+      pieces.push_back(piece);
+      total += piece;
+    }
+    for (const Rank first :
+         {Rank{0}, random() % (space.Count() - total + 1), space.Count() - total}) {
+      const std::vector<Number> tuples = testing::ReferenceTuples(c, first, total);
+      for (VectorPath path : SupportedPaths())
+        for (detail::TupleSource source : Sources) {
+          SCOPED_TRACE(c.Name() + " on " + Name(path) + " from " + SourceName(source) + ", rank " +
+                       std::to_string(first));
+          detail::TupleWriter writer(space, path, source);
+          writer.Seek(first);
+          std::size_t at = 0;
+          for (Rank piece : pieces) {
+            std::vector<Number> out(piece * k);
+            writer.Write(out);
+            ASSERT_TRUE(std::equal(out.begin(), out.end(),
+                                   tuples.begin() + static_cast<std::ptrdiff_t>(at)))
+                << "the piece at byte " << at;
+            at += out.size();
+          }
+        }
+    }
+  }
+}
+
+// Tuples come from masks where most numbers are in the table's prefix, on every path, and from
+// the table where it is faster (the window's list, the lottery, poker hands, and the spaces
+// whose table is one run), which must not get slower.
+TEST(Fill, TuplesComeFromMasksWhereKIsLarge) {
+  const testing::Case large[] = {{64, 32}, {64, 40}, {64, 48}, {64, 56}, {57, 50}};
+  // 24 of 64 runs 20.6 tuples on average, just past where masks take over.
+  const testing::Case small[] = {{33, 6},  {49, 6},  {52, 5},  {52, 7},  {64, 3},  {64, 8},
+                                 {64, 16}, {64, 17}, {64, 24}, {64, 63}, {64, 64}, {10, 10}};
+  for (VectorPath path : SupportedPaths()) {
+    SCOPED_TRACE(Name(path));
+    for (const auto& c : large)
+      EXPECT_TRUE(detail::TupleWriter(Space(c.n, c.k), path).FromMasks()) << c.Name();
+    for (const auto& c : small)
+      EXPECT_FALSE(detail::TupleWriter(Space(c.n, c.k), path).FromMasks()) << c.Name();
+    // Tuples of every number have no masks: the table, whatever is asked.
+    EXPECT_FALSE(detail::TupleWriter(Space(5, 5), path, detail::TupleSource::Masks).FromMasks());
   }
 }
 

@@ -72,26 +72,27 @@ TEST(Visit, AVisitorThatReturnsFalseStopsAfterThatBlock) {
   EXPECT_EQ(blocks, 1);
 }
 
-// Ranks past 2^32 in a space of 4.4e9, with no list in memory: the block where the rank needs
-// its 33rd bit, and the end of the space.
+// Ranks past 2^32 in a space of 4.4e9, and in the largest space (whose tuples come from masks),
+// with no list in memory: the block where the rank needs its 33rd bit, and the end of the space.
 TEST(Visit, RangesOfTheLargestSpacesNeedNoList) {
-  const Space space(64, 8);
-  ASSERT_EQ(space.Count(), 4'426'165'368u);
-  for (Rank first : {(Rank{1} << 32) - 30'000, space.Count() - 30'000}) {
-    Rank rank = first;
-    VisitMasks(space, {first, 30'000}, [&](std::span<const Mask> block) {
-      for (Mask mask : block) ASSERT_EQ(space.RankOfMask(mask), rank++);
-    });
-    EXPECT_EQ(rank, first + 30'000);
-    rank = first;
-    std::vector<Number> expected(8);
-    VisitTuples(space, {first, 30'000}, [&](std::span<const Number> block) {
-      for (std::size_t at = 0; at < block.size(); at += 8, ++rank) {
-        ASSERT_EQ(space.RankOfTuple(block.subspan(at, 8)), rank);
-      }
-    });
-    EXPECT_EQ(rank, first + 30'000);
-  }
+  ASSERT_EQ(Space(64, 8).Count(), 4'426'165'368u);
+  for (const Space space : {Space(64, 8), Space(64, 32)})
+    for (Rank first : {(Rank{1} << 32) - 30'000, space.Count() - 30'000}) {
+      SCOPED_TRACE(std::to_string(space.K()) + " of 64 from rank " + std::to_string(first));
+      Rank rank = first;
+      VisitMasks(space, {first, 30'000}, [&](std::span<const Mask> block) {
+        for (Mask mask : block) ASSERT_EQ(space.RankOfMask(mask), rank++);
+      });
+      EXPECT_EQ(rank, first + 30'000);
+      rank = first;
+      const auto k = static_cast<std::size_t>(space.K());
+      VisitTuples(space, {first, 30'000}, [&](std::span<const Number> block) {
+        for (std::size_t at = 0; at < block.size(); at += k, ++rank) {
+          ASSERT_EQ(space.RankOfTuple(block.subspan(at, k)), rank);
+        }
+      });
+      EXPECT_EQ(rank, first + 30'000);
+    }
 }
 
 TEST(Visit, ARangeOutsideTheSpaceIsRefusedBeforeAnyCall) {

@@ -26,7 +26,8 @@ void FillMasks(const Space& space, Range range, std::span<Mask> out);
 // lexicographic order into `out`, k bytes each, back to back, as FillMasks does. Throws, writing
 // nothing, std::out_of_range unless the range lies in the space and std::invalid_argument unless
 // out.size() == range.count * k. O(count * k + n), plus building a table of the space's tails
-// (up to some hundreds of KB) on the first use of the space in a while.
+// (up to some hundreds of KB) on the first use of the space in a while, but for the spaces with
+// many numbers in a tuple, whose tuples come from masks at any k, with no table.
 void FillTuples(const Space& space, Range range, std::span<Number> out);
 
 namespace detail {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "combobench/combinations/Space.h"
@@ -52,6 +53,39 @@ class MaskWriter {
   MaskRun run_{};
 };
 
+// Writes the tuples of one space with k < n in lexicographic order, which is the ascending
+// order of the masks of their complements (n - k of n): those masks come from a mask writer a
+// block at a time into a buffer in the L1 cache, and each one's zero bits become its k numbers
+// (packed by a byte mask on AVX-512 with VBMI2, else a byte of the mask at a time from a table).
+// As fast at any k as the mask writer, where the table writer's runs grow short.
+class TuplesFromMasks {
+ public:
+  // At rank 0. Throws std::invalid_argument where k = n, or where the processor cannot run
+  // `path`.
+  TuplesFromMasks(const Space& space, VectorPath path);
+
+  void Seek(Rank rank);
+  // As TupleWriter::Write.
+  void Write(std::span<Number> out);
+
+ private:
+  static Space Complement(const Space& space);
+
+  int n_, k_;
+  VectorPath path_;
+  bool packs_;  // whether the bytes are packed by a mask
+  MaskWriter masks_;
+};
+
+// Whether the tuples of `space` come faster from masks than from the table on `path`, as
+// measured, where the table writes them in `runs` runs (at least one) and reads its pattern from
+// memory or not. Never where k = n.
+bool TuplesFasterFromMasks(const Space& space, VectorPath path, Rank runs, bool pattern_in_memory);
+
+// Where a tuple writer's tuples come from: the faster way for the space and path (Chosen), or,
+// for the tests, the table or masks (where k < n: k = n takes the table).
+enum class TupleSource { Chosen, Table, Masks };
+
 // The table of a space's tuple tails; private to the writers.
 class TupleTails;
 
@@ -76,18 +110,23 @@ struct TuplePosition {
 // numbers of each record, or more where their table stays small, come from a table of records
 // with the prefix bytes zero, in lexicographic order; the first numbers, the prefix, stay the
 // same through a run of that table, and are ORed in from a pattern of the prefix repeated.
+// Where most numbers are in the prefix its runs are short, and the tuples come from masks.
 class TupleWriter {
  public:
-  // At rank 0; builds the space's table or shares one built before. Throws
-  // std::invalid_argument where the processor cannot run `path`.
-  TupleWriter(const Space& space, VectorPath path);
+  // At rank 0; builds the space's table or shares one built before, where the tuples come from
+  // it. Throws std::invalid_argument where the processor cannot run `path`.
+  TupleWriter(const Space& space, VectorPath path, TupleSource source = TupleSource::Chosen);
 
   void Seek(Rank rank);
   // Writes the next out.size() / k tuples, which the space must hold, and moves past them;
   // out.size() is a multiple of k. Stores nothing outside `out`.
   void Write(std::span<Number> out);
 
+  // The index of the table's run that holds `rank` (0 where the tuples come from masks, whose
+  // runs' set-ups do not count).
   Rank RunIndex(Rank rank) const;
+  // Whether the tuples come from masks.
+  bool FromMasks() const { return masks_.has_value(); }
 
  private:
   bool PatternInMemory() const;
@@ -97,6 +136,7 @@ class TupleWriter {
   VectorPath path_;
   std::shared_ptr<const TupleTails> tails_;
   TuplePosition at_;
+  std::optional<TuplesFromMasks> masks_;  // where the tuples come from masks
 };
 
 }  // namespace combobench::combinations::detail
