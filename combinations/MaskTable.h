@@ -56,8 +56,12 @@ struct LevelTable {
 };
 
 // A table for each `low` from 1 to 64, built at the first call: every mask below bit 64 for one
-// to three bits; for more, the masks below the highest bit that keeps the table within
-// LevelBudget entries (194 KB in all).
+// and two bits (16 KB); for three, those below NarrowBits, read from NarrowTable; for more, the
+// masks below the highest bit that keeps the table within LevelBudget entries (194 KB in all).
+// Three bits reach no higher so that a run reads its table from the L1 cache: a run of three
+// bits below b read C(b, 3) wide entries (92 KB at b = 42, 333 KB at 64) from the L2 cache
+// beside the list going out, and 4 of 43 to 4 of 64 took 1.5-1.8x the store loop. Above bit 32
+// the highest of the three bits joins the prefix, and the run is of two bits below it.
 const std::array<LevelTable, Space::MaxN + 1>& LevelTables();
 
 template <class Entry>

@@ -35,7 +35,7 @@ const std::array<LevelTable, Space::MaxN + 1>& LevelTables() {
       }
       tables[1] = {Space::MaxN, MakeTable<1, std::uint64_t, Space::MaxN>.data()};
       tables[2] = {Space::MaxN, MakeTable<2, std::uint64_t, Space::MaxN>.data()};
-      tables[3] = {Space::MaxN, MakeTable<3, std::uint64_t, Space::MaxN>.data()};
+      tables[3] = {NarrowBits, MakeTable<3, std::uint64_t, NarrowBits>.data()};
       for (int low = 4; low <= Space::MaxN; ++low)
         tables[low] = {bounds[low], &entries[starts[low]]};
     }
@@ -84,7 +84,7 @@ COMBOBENCH_FORCE_INLINE MaskRun RunOf(const Position& at, Mask mask, Mask prefix
 COMBOBENCH_FORCE_INLINE MaskRun NextRun(const Position& at, const MaskRun& run) {
   // Most runs are of three bits below the lowest prefix bit; where the bit above that one is
   // free, and no table of four bits reaches it, the next run's prefix has that bit moved up.
-  if (run.low == 3 && run.end + 1 < Space::MaxN && run.end + 1 >= at.fourth &&
+  if (run.low == 3 && run.end + 1 <= NarrowBits && run.end + 1 >= at.fourth &&
       (run.prefix >> (run.end + 1) & 1) == 0)
     return {run.prefix + (Mask{1} << run.end), 3, run.end + 1, 0};
   const Mask last = run.prefix | (~Mask{0} >> (Space::MaxN - run.low) << (run.end - run.low));

@@ -45,6 +45,10 @@ class TupleTails {
   // out, a larger one is read from further than the L1 cache; six of 33 keeps three (its table
   // of four would take 189 KB).
   static constexpr Rank TailBudget = 32 * 1024;
+  // The most bytes of a table of tails of three numbers where there is a prefix; past it the
+  // tails are of two. A larger one is read from the L2 cache beside the list going out: 4 of 43
+  // (46 KB) to 4 of 64 (159 KB) took 1.6-2.3x the store loop. Six of 36 (33 KB) keeps three.
+  static constexpr Rank ThreeTailBudget = 40 * 1024;
 
   // The numbers of the prefix: k less those of the tails.
   int High() const { return high_; }
