@@ -12,9 +12,6 @@
 namespace combobench::combinations {
 namespace {
 
-// The fewest entries worth a thread of their own.
-constexpr Rank MinimumPart = 4096;
-
 // Writes `range` into `out` (`width` elements an entry) with copies of `writer`, in parts that
 // begin at bound(part) for part from 0 to `parts`; around the cache where the whole span is
 // larger than a core's cache and a way around it was measured to pay (by a one-thread fill: the
@@ -35,12 +32,6 @@ void Run(ThreadTeam& team, int parts, VectorPath path, const Writer& writer, Ran
   });
 }
 
-// One part per thread, fewer for a short range.
-int Parts(const ThreadTeam& team, Range range) {
-  return static_cast<int>(
-      std::clamp<Rank>(range.count / MinimumPart, 1, static_cast<Rank>(team.Threads())));
-}
-
 // What a run's set-up costs a tuple writer, in bytes written: an estimate from the window's tuple
 // list written by the suite's triple table, which has the same runs: its two halves took equal
 // times at a split that gave the half with 1,560 more runs 72,520 fewer records (about 280 bytes
@@ -48,6 +39,12 @@ int Parts(const ThreadTeam& team, Range range) {
 constexpr double TupleRunCost = 256;
 
 }  // namespace
+
+int detail::Parts(int threads, std::size_t bytes, std::size_t part_bytes) {
+  const std::size_t most = static_cast<std::size_t>(std::max(threads, 1));
+  return static_cast<int>(
+      std::clamp<std::size_t>(bytes / std::max<std::size_t>(part_bytes, 1), 1, most));
+}
 
 ParallelFiller::ParallelFiller() : ParallelFiller(UsableProcessors()) {}
 
@@ -78,7 +75,7 @@ void ParallelFiller::FillMasks(VectorPath path, const Space& space, Range range,
   RequireSupported(path);
   if (range.count == 0) return;
   const detail::MaskWriter writer(space, path);
-  const int parts = Parts(*team_, range);
+  const int parts = detail::Parts(Threads(), out.size_bytes(), part_bytes_);
   // Parts of equal counts take equal times. Divided first, so that nothing overflows.
   const auto whole = static_cast<Rank>(parts);
   Run(*team_, parts, path, writer, range, out, 1, [&](int part) {
@@ -93,7 +90,7 @@ void ParallelFiller::FillTuples(VectorPath path, const Space& space, Range range
   RequireSupported(path);
   if (range.count == 0) return;
   const detail::TupleWriter writer(space, path);
-  const int parts = Parts(*team_, range);
+  const int parts = detail::Parts(Threads(), out.size_bytes(), part_bytes_);
   const auto k = static_cast<std::size_t>(space.K());
   // The cost of the ranks before `rank`: their bytes, and the runs they begin.
   const Rank end = range.first + range.count, first_run = writer.RunIndex(range.first);

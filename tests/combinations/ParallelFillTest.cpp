@@ -28,10 +28,14 @@ std::vector<Range> Ranges(const testing::Case& c) {
   return {{random() % (space.Count() - length), length}, {space.Count() - length, length}};
 }
 
-// T threads from 1 to 16 write what one thread writes, exactly where it belongs.
+// T threads from 1 to 16 write what one thread writes, exactly where it belongs; in parts of as
+// little as 256 bytes, so that short ranges split too.
 TEST(ParallelFill, AnyNumberOfThreadsWritesWhatOneThreadWrites) {
   std::vector<ParallelFiller> fillers;
-  for (int threads = 1; threads <= 16; ++threads) fillers.emplace_back(threads);
+  for (int threads = 1; threads <= 16; ++threads) {
+    fillers.emplace_back(threads);
+    detail::Splitting::SetPartBytes(fillers.back(), 256);
+  }
   for (const auto& c : Cases) {
     const Space space(c.n, c.k);
     for (Range range : Ranges(c)) {
@@ -55,9 +59,52 @@ TEST(ParallelFill, AnyNumberOfThreadsWritesWhatOneThreadWrites) {
   }
 }
 
+// A fill of less than two parts' bytes stays on the caller's thread; from there it splits, up to
+// a part per thread. At and around that cut-off, with the filler's own part size, fills of masks
+// and tuples on 2, 3 and 16 threads write what one thread writes, exactly where it belongs.
+TEST(ParallelFill, FillsAroundTheCutOffAreRightAndSplitAboveIt) {
+  constexpr std::size_t part = detail::PartBytes;
+  EXPECT_EQ(detail::Parts(2, 2 * part - 1), 1);
+  EXPECT_EQ(detail::Parts(2, 2 * part), 2);
+  EXPECT_EQ(detail::Parts(16, 3 * part + part / 2), 3);
+  EXPECT_EQ(detail::Parts(16, 16 * part), 16);
+  EXPECT_EQ(detail::Parts(64, std::size_t{1} << 40), 64);
+  EXPECT_EQ(detail::Parts(1, std::size_t{1} << 40), 1);
+  EXPECT_EQ(detail::Parts(4, 0), 1);
+  EXPECT_EQ(detail::Parts(4, 100, 0), 4);  // a part size of zero is taken as one byte
+
+  std::vector<ParallelFiller> fillers;
+  for (int threads : {2, 3, 16}) fillers.emplace_back(threads);
+  const Space masks_space(64, 4), tuples_space(33, 6);
+  const Rank at = masks_space.Count() / 5;
+  for (Rank masks : {2 * part / 8 - 1, 2 * part / 8, 2 * part / 8 + 1, 3 * part / 8 + 7}) {
+    const Range range = {at, masks};
+    std::vector<Mask> one(range.count);
+    FillMasks(masks_space, range, one);
+    Guarded<Mask> list(one.size(), 8);
+    for (ParallelFiller& filler : fillers) {
+      filler.FillMasks(masks_space, range, list.Span());
+      ASSERT_TRUE(list.Holds(one)) << masks << " masks on " << filler.Threads() << " threads";
+      list.Spoil();
+    }
+  }
+  for (Rank tuples : {2 * part / 6 - 1, 2 * part / 6, 2 * part / 6 + 1, 3 * part / 6 + 5}) {
+    const Range range = {at, tuples};
+    std::vector<Number> one(range.count * 6);
+    FillTuples(tuples_space, range, one);
+    Guarded<Number> list(one.size(), 3);
+    for (ParallelFiller& filler : fillers) {
+      filler.FillTuples(tuples_space, range, list.Span());
+      ASSERT_TRUE(list.Holds(one)) << tuples << " tuples on " << filler.Threads() << " threads";
+      list.Spoil();
+    }
+  }
+}
+
 // Far more threads than processors, one filler reused for call after call.
 TEST(ParallelFill, SixtyFourThreadsOnAFewProcessorsServeCallAfterCall) {
   ParallelFiller filler(64);
+  detail::Splitting::SetPartBytes(filler, 256);  // a part for each thread
   const Space space(33, 6);
   std::vector<Mask> masks(space.Count());
   FillMasks(space, space.All(), masks);

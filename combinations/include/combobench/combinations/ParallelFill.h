@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <span>
 
@@ -14,12 +15,25 @@ namespace combobench::combinations {
 
 namespace detail {
 struct OnPath;
-}
+struct Splitting;
+
+// The fewest bytes of a part: a fill of less than twice this stays on the caller's thread, whose
+// one-thread fill of 768 KB takes about as long (10 us) as waking another thread and waiting for
+// it costs. Split from 8192 combinations, fills of 60-300 KB took 1.1-6.8x the one-thread fill;
+// the all-CPU store loop paid only from about 1 MB (0.5-0.6 MB: 1.4x, 1 MB: 0.54-0.75x); under
+// a load of 12 on 2 CPUs a wake-up took 110 us and no split up to 4 MB paid.
+inline constexpr std::size_t PartBytes = 384 * 1024;
+
+// The parts a filler of `threads` threads writes a fill of `bytes` bytes in: one for each
+// `part_bytes`, at least one, at most `threads`.
+int Parts(int threads, std::size_t bytes, std::size_t part_bytes = PartBytes);
+}  // namespace detail
 
 // Fills ranges as FillMasks and FillTuples do, on several threads kept between calls. A call
 // costs what the one-thread fill costs, shared among the threads, plus a hand-off to them (a few
 // microseconds, more where they had gone to sleep) and, for tuples, a search of O(n log count)
-// for each part's bounds.
+// for each part's bounds. Fills of less than 2 * detail::PartBytes (768 KB) run on the caller's
+// thread alone, where the hand-off would cost more than it saves.
 class ParallelFiller {
  public:
   // As many threads as the processors the process may use (its affinity mask, not the machine).
@@ -36,19 +50,21 @@ class ParallelFiller {
   int Threads() const;
 
   // What FillMasks writes, with the same checks and errors, the range split by rank into one part
-  // per thread (fewer for a short range) that take about equal time. Returns once every part is
-  // written; rethrows on the caller what a thread threw. One call at a time. Streams where the
-  // whole span is larger than one core's cache, as FillMasks does.
+  // per thread (fewer for a short range: one per detail::PartBytes) that take about equal time.
+  // Returns once every part is written; rethrows on the caller what a thread threw. One call at a
+  // time. Streams where the whole span is larger than one core's cache, as FillMasks does.
   void FillMasks(const Space& space, Range range, std::span<Mask> out);
   // What FillTuples writes, split as FillMasks splits.
   void FillTuples(const Space& space, Range range, std::span<Number> out);
 
  private:
   friend struct detail::OnPath;
+  friend struct detail::Splitting;
   void FillMasks(VectorPath path, const Space& space, Range range, std::span<Mask> out);
   void FillTuples(VectorPath path, const Space& space, Range range, std::span<Number> out);
 
   std::unique_ptr<ThreadTeam> team_;
+  std::size_t part_bytes_ = detail::PartBytes;
 };
 
 namespace detail {
@@ -64,6 +80,14 @@ struct OnPath {
   static void FillTuples(ParallelFiller& filler, VectorPath path, const Space& space, Range range,
                          std::span<Number> out) {
     filler.FillTuples(path, space, range, out);
+  }
+};
+
+// A filler's smallest part in place of PartBytes, for the tests, which split short ranges into
+// many parts. Not part of the library's surface.
+struct Splitting {
+  static void SetPartBytes(ParallelFiller& filler, std::size_t bytes) {
+    filler.part_bytes_ = bytes;
   }
 };
 
