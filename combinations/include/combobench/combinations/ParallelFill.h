@@ -17,11 +17,12 @@ namespace detail {
 struct OnPath;
 struct Splitting;
 
-// The fewest bytes of a part: a fill of less than twice this stays on the caller's thread, whose
-// one-thread fill of 768 KB takes about as long (10 us) as waking another thread and waiting for
-// it costs. Split from 8192 combinations, fills of 60-300 KB took 1.1-6.8x the one-thread fill;
-// the all-CPU store loop paid only from about 1 MB (0.5-0.6 MB: 1.4x, 1 MB: 0.54-0.75x); under
-// a load of 12 on 2 CPUs a wake-up took 110 us and no split up to 4 MB paid.
+// The fewest bytes of a part: a fill of less than twice this stays on the caller's thread. Its
+// cost: such a fill takes up to about 10 us on one thread, where a split would save at most half
+// that, less the hand-off. Measured at a load of 1.4 on 2 CPUs, fills on all CPUs broke even near
+// 0.5-0.6 MB (0.99-1.08x the one-thread fill) and gained from about 1 MB (0.93x; the all-CPU
+// store loop 0.54-0.75x); split from 8192 combinations, fills of 60-300 KB had taken 1.1-6.8x.
+// Under a load of 12 a wake-up took about 110 us, and no split up to 4 MB paid.
 inline constexpr std::size_t PartBytes = 384 * 1024;
 
 // The parts a filler of `threads` threads writes a fill of `bytes` bytes in: one for each
