@@ -48,7 +48,10 @@ class TupleTails {
   // The most bytes of a table of tails of three numbers where there is a prefix; past it the
   // tails are of two. A larger one is read from the L2 cache beside the list going out: 4 of 43
   // (46 KB) to 4 of 64 (159 KB) took 1.6-2.3x the store loop. Six of 36 (33 KB) keeps three.
+  // Only up to ShortTailsUpTo numbers, as measured (4 to 6); larger k keep three, with which the
+  // choice of tuples from masks was measured.
   static constexpr Rank ThreeTailBudget = 40 * 1024;
+  static constexpr int ShortTailsUpTo = 8;
 
   // The numbers of the prefix: k less those of the tails.
   int High() const { return high_; }

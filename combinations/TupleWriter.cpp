@@ -46,7 +46,9 @@ TupleTails::TupleTails(int n, int k)
   // Tails of three numbers, or more while the table stays within TailBudget: the longer the
   // tails, the longer the runs, and the fewer set-ups.
   int low = std::min(k, 3);
-  if (k > 3 && Binomial(n - k + 3, 3) * static_cast<Rank>(k) > ThreeTailBudget) low = 2;
+  if (k > 3 && k <= ShortTailsUpTo &&
+      Binomial(n - k + 3, 3) * static_cast<Rank>(k) > ThreeTailBudget)
+    low = 2;
   while (low < k && Binomial(n - k + low + 1, low + 1) * static_cast<Rank>(k) <= TailBudget) ++low;
   const int high = k - low;
   high_ = high;
