@@ -184,11 +184,10 @@ LibraryCalls Library(VectorPath path) {
     });
   };
   calls.masks_at = [](const Space& space, std::span<const Rank> ranks, std::span<Mask> out) {
-    for (std::size_t i = 0; i < ranks.size(); ++i) out[i] = space.MaskAt(ranks[i]);
+    space.MasksAt(ranks, out);
   };
   calls.tuples_at = [](const Space& space, std::span<const Rank> ranks, std::span<Number> out) {
-    const auto k = static_cast<std::size_t>(space.K());
-    for (std::size_t i = 0; i < ranks.size(); ++i) space.TupleAt(ranks[i], out.subspan(i * k, k));
+    space.TuplesAt(ranks, out);
   };
   calls.rank_of_masks = [](const Space& space, std::span<const Mask> masks, std::span<Rank> out) {
     for (std::size_t i = 0; i < masks.size(); ++i) out[i] = space.RankOfMask(masks[i]);

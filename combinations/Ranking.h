@@ -44,11 +44,54 @@ inline Rank AscendingRank(Mask mask) {
   return rank;
 }
 
-// The same for a mask of k of n bits, from its complement's rank for k > n / 2, whose masks run
-// backwards: at most n / 2 lookups.
-inline Rank AscendingRankOf(int n, int k, Mask mask) {
-  if (2 * k <= n) return AscendingRank(mask);
-  return Binomial(n, k) - 1 - AscendingRank(mask ^ ~Mask{0} >> (64 - n));
+// At most 32 bits are placed or ranked: above that, the complement's.
+inline constexpr int MaxBits = Space::MaxN / 2;
+
+// For j bits below place 4h + 4 (h = 0..15, j = 0..32) and each value c of the four places from
+// 4h, how many masks have a smaller value there: sums of C(4h, j - popcount(c)) over the values
+// below c, in ascending order. The value at a remainder is the highest c whose sum fits in it.
+// 33 x 16 rows of 16 (66 KB), built when compiled.
+alignas(64) inline constexpr auto Nibbles = [] {
+  std::array<std::array<std::array<std::uint64_t, 16>, 16>, MaxBits + 1> sums{};
+  for (int j = 0; j <= MaxBits; ++j)
+    for (int h = 0; h < 16; ++h) {
+      std::uint64_t sum = 0;
+      for (int c = 0; c < 16; ++c) {
+        sums[static_cast<std::size_t>(j)][static_cast<std::size_t>(h)]
+            [static_cast<std::size_t>(c)] = sum;
+        sum += Binomial(4 * h, j - std::popcount(static_cast<unsigned>(c)));
+      }
+    }
+  return sums;
+}();
+
+// How many bits of a mask lie below the top of each of its four places: byte b of `odd` counts
+// those below place 8b + 8 (the top of the four from 8b + 4), byte b of `even` those below
+// 8b + 4. By sums within the word, with no count instruction, which the portable path lacks.
+struct NibbleTops {
+  std::uint64_t even, odd;
+};
+inline NibbleTops TopsOfNibbles(Mask mask) {
+  constexpr std::uint64_t Bytes = 0x0101'0101'0101'0101;
+  Mask x = mask - (mask >> 1 & 0x5555'5555'5555'5555);
+  x = (x & 0x3333'3333'3333'3333) + (x >> 2 & 0x3333'3333'3333'3333);  // a nibble's bits
+  // Each byte's bits, then the sums of the bytes up to each: at most 64, no carry between bytes.
+  const std::uint64_t odd = ((x + (x >> 4)) & 0x0F * Bytes) * Bytes;
+  return {odd - (x >> 4 & 0x0F * Bytes), odd};
+}
+
+// The rank of a mask of at most 32 bits below bit n in ascending order, four places at a time:
+// the masks below it with the same places above the four from 4h and a smaller value there,
+// Nibbles[j][h][value] with j its bits below 4h + 4, summed over h. ceil(n / 4) lookups that do
+// not wait for one another, where a bit at a time takes one a bit.
+inline Rank NibbleRank(int n, Mask mask) {
+  const NibbleTops tops = TopsOfNibbles(mask);
+  Rank rank = 0;
+  for (int h = 0; h < 16 && 4 * h < n; ++h) {
+    const std::uint64_t below = (h % 2 == 0 ? tops.even : tops.odd) >> (8 * (h / 2)) & 0xFF;
+    rank += Nibbles[below][static_cast<std::size_t>(h)][mask >> 4 * h & 0xF];
+  }
+  return rank;
 }
 
 // The mask of k bits below bit n at `rank` in ascending numeric order: each bit from the top is

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -55,7 +56,7 @@ Rank Space::RankOfMask(Mask mask) const {
   const bool inside = n_ == 64 || mask >> n_ == 0;
   if (!inside || std::popcount(mask) != k_)
     throw std::invalid_argument("mask " + Hex(mask) + " is not " + Name(*this) + " numbers");
-  return detail::AscendingRankOf(n_, k_, mask);
+  return detail::AscendingRankFast(n_, k_, mask);
 }
 
 void Space::TupleAt(Rank rank, std::span<Number> tuple) const {
@@ -66,16 +67,31 @@ void Space::TupleAt(Rank rank, std::span<Number> tuple) const {
 
 Rank Space::RankOfTuple(std::span<const Number> tuple) const {
   CheckTupleSize(*this, tuple.size());
-  // Counted without a branch a number, which mispredicted at every tuple.
-  bool ascending = tuple[0] >= 1 && tuple[tuple.size() - 1] <= n_;
-  for (std::size_t i = 1; i < tuple.size(); ++i) ascending &= tuple[i - 1] < tuple[i];
-  if (!ascending) {
-    std::string numbers;
-    for (Number number : tuple) numbers += (numbers.empty() ? "" : ", ") + std::to_string(number);
-    throw std::invalid_argument("(" + numbers + ") is not " + std::to_string(k_) +
-                                " strictly ascending numbers from 1 to " + std::to_string(n_));
-  }
-  return detail::LexRank(n_, k_, tuple.data());
+  if (const std::optional<Rank> rank = detail::LexRankFast(n_, k_, tuple.data())) return *rank;
+  std::string numbers;
+  for (Number number : tuple) numbers += (numbers.empty() ? "" : ", ") + std::to_string(number);
+  throw std::invalid_argument("(" + numbers + ") is not " + std::to_string(k_) +
+                              " strictly ascending numbers from 1 to " + std::to_string(n_));
+}
+
+void Space::MasksAt(std::span<const Rank> ranks, std::span<Mask> masks) const {
+  if (masks.size() != ranks.size())
+    throw std::invalid_argument(std::to_string(ranks.size()) +
+                                " ranks need a span of as many masks, not " +
+                                std::to_string(masks.size()));
+  for (Rank rank : ranks) CheckRank(*this, rank);
+  detail::AscendingMasksFast(n_, k_, ranks.data(), masks.data(), ranks.size());
+}
+
+void Space::TuplesAt(std::span<const Rank> ranks, std::span<Number> tuples) const {
+  const auto k = static_cast<std::size_t>(k_);
+  // Divided rather than multiplied, which could overflow.
+  if (tuples.size() % k != 0 || tuples.size() / k != ranks.size())
+    throw std::invalid_argument(std::to_string(ranks.size()) + " tuples of " + Name(*this) +
+                                " need a span of " + std::to_string(k) + " bytes each, not " +
+                                std::to_string(tuples.size()) + " bytes");
+  for (Rank rank : ranks) CheckRank(*this, rank);
+  detail::LexTuplesFast(n_, k_, ranks.data(), tuples.data(), ranks.size());
 }
 
 void Space::CheckRange(Range range) const {

@@ -1,5 +1,6 @@
 #include "combobench/combinations/detail/Unrank.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -10,9 +11,6 @@
 
 namespace combobench::combinations::detail {
 namespace {
-
-// At most 32 bits are placed: above that, the complement's.
-constexpr int MaxBits = Space::MaxN / 2;
 
 // Sparse masks are unranked a bit at a time, each bit found in one step from a guide; dense ones
 // four places at a time. Each step waits for the one before, so the step count is the cost.
@@ -88,24 +86,6 @@ Mask GuidedBits(int k, Rank rank) {
 }
 
 // --- Four places at a time ---
-
-// For j bits below place 4h + 4 (h = 0..15, j = 0..32) and each value c of the four places from
-// 4h, how many masks have a smaller value there: sums of C(4h, j - popcount(c)) over the values
-// below c, in ascending order. The value at a remainder is the highest c whose sum fits in it.
-// 33 x 16 rows of 16 (66 KB), built when compiled.
-alignas(64) constexpr auto Nibbles = [] {
-  std::array<std::array<std::array<std::uint64_t, 16>, 16>, MaxBits + 1> sums{};
-  for (int j = 0; j <= MaxBits; ++j)
-    for (int h = 0; h < 16; ++h) {
-      std::uint64_t sum = 0;
-      for (int c = 0; c < 16; ++c) {
-        sums[static_cast<std::size_t>(j)][static_cast<std::size_t>(h)]
-            [static_cast<std::size_t>(c)] = sum;
-        sum += Binomial(4 * h, j - std::popcount(static_cast<unsigned>(c)));
-      }
-    }
-  return sums;
-}();
 
 // The k <= 32 bits of n places, the four places from 4h down to 0 in turn, each a search of 16
 // sums that do not wait for one another: `fits(sums, rank)`, how many of them are at most the
@@ -184,6 +164,90 @@ Mask Unrank(int n, int k, Rank rank) {
   return flip ^ GuidedBits(k, rank);
 }
 
+// --- Many ranks at once ---
+
+// Ranks unranked together, in lock step: their chains do not wait for one another, so one's
+// loads and compares fill the others' waits.
+constexpr int Lanes = 4;
+
+// GuidedBits for Lanes remainders, the compare without a branch: in lock step a branch a lane
+// would fail half the time and throw away the other lanes' work with its own.
+COMBOBENCH_FORCE_INLINE void GuidedBitsTogether(int k, Rank* rank, Mask* mask) {
+  if (k == 1) {
+    for (int l = 0; l < Lanes; ++l) mask[l] = Mask{1} << rank[l];
+    return;
+  }
+  for (int l = 0; l < Lanes; ++l) mask[l] = 0;
+  for (int j = k; j > 2; --j) {
+    const std::uint8_t* const guide = Guide[static_cast<std::size_t>(j)].data();
+    const std::uint64_t* const counts = Binomials[static_cast<std::size_t>(j)].data() + RowPadding;
+    for (int l = 0; l < Lanes; ++l) {
+      const int place = guide[Bucket(rank[l])];
+      const std::uint64_t at = counts[place], next = counts[place + 1];
+      const std::uint64_t up = rank[l] >= next;
+      rank[l] -= at ^ ((at ^ next) & (0 - up));
+      mask[l] |= Mask{1} << (place + static_cast<int>(up));
+    }
+  }
+  for (int l = 0; l < Lanes; ++l) {
+    const unsigned pair = Pairs[static_cast<std::size_t>(rank[l])];
+    mask[l] |= Mask{1} << (pair >> 8) | Mask{1} << (pair & 0xFF);
+  }
+}
+
+// ByNibbles for Lanes remainders.
+template <class Fits>
+COMBOBENCH_FORCE_INLINE void ByNibblesTogether(int n, int k, Rank* rank, Mask* mask, Fits fits) {
+  int j[Lanes];
+  for (int l = 0; l < Lanes; ++l) j[l] = k, mask[l] = 0;
+  for (int h = (n + 3) / 4 - 1; h >= 0; --h)
+    for (int l = 0; l < Lanes; ++l) {
+      const std::uint64_t* const sums =
+          Nibbles[static_cast<std::size_t>(j[l])][static_cast<std::size_t>(h)].data();
+      const int value = fits(sums, rank[l]) - 1;
+      rank[l] -= sums[value];
+      mask[l] |= Mask(static_cast<unsigned>(value)) << 4 * h;
+      j[l] -= std::popcount(static_cast<unsigned>(value));
+    }
+}
+
+#if COMBOBENCH_HAS_X86_VECTORS
+COMBOBENCH_TARGET_AVX512 void NibblesTogetherAvx512(int n, int k, Rank* rank, Mask* mask) {
+  ByNibblesTogether(n, k, rank, mask,
+                    [](auto... a) COMBOBENCH_TARGET_AVX512 { return FitsAvx512(a...); });
+}
+COMBOBENCH_TARGET_AVX2 void NibblesTogetherAvx2(int n, int k, Rank* rank, Mask* mask) {
+  ByNibblesTogether(n, k, rank, mask,
+                    [](auto... a) COMBOBENCH_TARGET_AVX2 { return FitsAvx2(a...); });
+}
+#endif
+
+using NibbledTogether = void (*)(int n, int k, Rank* rank, Mask* mask);
+
+// Unrank for `count` ranks: Lanes at a time, then the rest one by one.
+template <Nibbled nibbles, NibbledTogether together>
+void UnrankMany(int n, int k, const Rank* ranks, Mask* masks, std::size_t count) {
+  std::size_t i = 0;
+  if (k < n) {
+    const bool backwards = 2 * k > n;
+    const int bits = backwards ? n - k : k;
+    const Rank last = Binomial(n, k) - 1;
+    const Mask flip = backwards ? ~Mask{0} >> (64 - n) : 0;
+    for (; i + Lanes <= count; i += Lanes) {
+      Rank rank[Lanes];
+      Mask mask[Lanes];
+      for (int l = 0; l < Lanes; ++l) rank[l] = backwards ? last - ranks[i + l] : ranks[i + l];
+      bool dense = false;
+      if constexpr (together != nullptr) dense = Dense(n, bits);
+      if constexpr (together != nullptr)
+        if (dense) together(n, bits, rank, mask);
+      if (!dense) GuidedBitsTogether(bits, rank, mask);
+      for (int l = 0; l < Lanes; ++l) masks[i + l] = flip ^ mask[l];
+    }
+  }
+  for (; i < count; ++i) masks[i] = Unrank<nibbles>(n, k, ranks[i]);
+}
+
 }  // namespace
 
 Mask AscendingMaskOn(VectorPath path, int n, int k, Rank rank) {
@@ -199,6 +263,24 @@ Mask AscendingMaskOn(VectorPath path, int n, int k, Rank rank) {
 Mask AscendingMaskFast(int n, int k, Rank rank) {
   static const VectorPath path = FastestPath();
   return AscendingMaskOn(path, n, k, rank);
+}
+
+void AscendingMasksOn(VectorPath path, int n, int k, const Rank* ranks, Mask* masks,
+                      std::size_t count) {
+#if COMBOBENCH_HAS_X86_VECTORS
+  if (path == VectorPath::Avx512)
+    return UnrankMany<NibblesAvx512, NibblesTogetherAvx512>(n, k, ranks, masks, count);
+  if (path == VectorPath::Avx2)
+    return UnrankMany<NibblesAvx2, NibblesTogetherAvx2>(n, k, ranks, masks, count);
+#else
+  (void)path;
+#endif
+  UnrankMany<nullptr, nullptr>(n, k, ranks, masks, count);
+}
+
+void AscendingMasksFast(int n, int k, const Rank* ranks, Mask* masks, std::size_t count) {
+  static const VectorPath path = FastestPath();
+  AscendingMasksOn(path, n, k, ranks, masks, count);
 }
 
 namespace {
@@ -232,20 +314,48 @@ TupleByPacking(int n, int k, Mask reversed, Number* tuple) {
 
 #endif
 
-}  // namespace
-
-void LexTupleOn(VectorPath path, int n, int k, Rank rank, Number* tuple) {
-  const Mask reversed = AscendingMaskOn(path, n, k, Binomial(n, k) - 1 - rank);
+// The tuple of a reversed mask, packed by vector where the path and the processor can.
+void PackTuple(VectorPath path, int n, int k, Mask reversed, Number* tuple) {
 #if COMBOBENCH_HAS_X86_VECTORS
   static const bool packs = PacksBytes();
   if (path == VectorPath::Avx512 && packs) return TupleByPacking(n, k, reversed, tuple);
+#else
+  (void)path;
 #endif
   TupleOfReversedMask(n, k, reversed, tuple);
+}
+
+}  // namespace
+
+void LexTupleOn(VectorPath path, int n, int k, Rank rank, Number* tuple) {
+  PackTuple(path, n, k, AscendingMaskOn(path, n, k, Binomial(n, k) - 1 - rank), tuple);
 }
 
 void LexTupleFast(int n, int k, Rank rank, Number* tuple) {
   static const VectorPath path = FastestPath();
   LexTupleOn(path, n, k, rank, tuple);
+}
+
+void LexTuplesOn(VectorPath path, int n, int k, const Rank* ranks, Number* tuples,
+                 std::size_t count) {
+  // A block of reversed ranks at a time, unranked together, then packed one by one.
+  constexpr std::size_t Block = 64;
+  std::array<Rank, Block> reversed;
+  std::array<Mask, Block> masks;
+  const Rank last = Binomial(n, k) - 1;
+  const auto bytes = static_cast<std::size_t>(k);
+  for (std::size_t first = 0; first < count; first += Block) {
+    const std::size_t size = std::min(Block, count - first);
+    for (std::size_t i = 0; i < size; ++i) reversed[i] = last - ranks[first + i];
+    AscendingMasksOn(path, n, k, reversed.data(), masks.data(), size);
+    for (std::size_t i = 0; i < size; ++i)
+      PackTuple(path, n, k, masks[i], tuples + (first + i) * bytes);
+  }
+}
+
+void LexTuplesFast(int n, int k, const Rank* ranks, Number* tuples, std::size_t count) {
+  static const VectorPath path = FastestPath();
+  LexTuplesOn(path, n, k, ranks, tuples, count);
 }
 
 }  // namespace combobench::combinations::detail

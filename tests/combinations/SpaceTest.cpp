@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -207,6 +210,109 @@ TEST(Space, UnrankIsExactAtEveryBoundaryOfTheTopFourPlaces) {
   }
 }
 
+// Many ranks at once, a few in lock step and the rest one by one, on each path: spaces of a bit at
+// a time and of four places at a time, complements, k = 1 and k = n, and counts around the lock
+// step's width and the tuples' block of 64; the tuples between guard bytes left untouched.
+TEST(Space, ManyRanksAtOnceAgreeWithTheReferenceOnEveryPath) {
+  std::vector<testing::Case> cases(std::begin(Cases), std::end(Cases));
+  for (int k : {4, 9, 16, 20, 21, 31, 33, 44, 48, 60}) cases.push_back({64, k});
+  for (VectorPath path : SupportedPaths()) {
+    SCOPED_TRACE(Name(path));
+    for (const auto& c : cases) {
+      auto random = testing::Random(c);
+      const auto k = static_cast<std::size_t>(c.k);
+      for (std::size_t count : {0, 1, 3, 4, 5, 8, 11, 64, 67, 130}) {
+        std::vector<Rank> ranks = testing::SomeRanks(testing::Count(c.n, c.k), random, 130);
+        ranks.resize(count);
+        std::vector<Mask> masks(count + 2, 0xEE);
+        detail::AscendingMasksOn(path, c.n, c.k, ranks.data(), masks.data() + 1, count);
+        std::vector<Number> tuples(64 + count * k + 64, 0xEE);
+        detail::LexTuplesOn(path, c.n, c.k, ranks.data(), tuples.data() + 64, count);
+        ASSERT_EQ(masks.front(), 0xEEu);
+        ASSERT_EQ(masks.back(), 0xEEu) << c.Name() << ", " << count << " ranks";
+        for (std::size_t i = 0; i < count; ++i) {
+          ASSERT_EQ(masks[1 + i], testing::ToMask(testing::BitsAtRank(c.n, c.k, ranks[i])))
+              << c.Name() << ", " << count << " ranks, rank " << ranks[i] << " at " << i;
+          const auto tuple = tuples.begin() + std::ptrdiff_t(64 + i * k);
+          ASSERT_EQ(std::vector<Number>(tuple, tuple + std::ptrdiff_t(k)),
+                    Bytes(testing::TupleAtRank(c.n, c.k, ranks[i])))
+              << c.Name() << ", " << count << " ranks, rank " << ranks[i] << " at " << i;
+        }
+        tuples.erase(tuples.begin() + 64, tuples.begin() + std::ptrdiff_t(64 + count * k));
+        ASSERT_EQ(tuples, std::vector<Number>(128, 0xEE)) << c.Name() << ", " << count;
+      }
+    }
+  }
+}
+
+// Ranks on each path: a bit at a time for a few bits, else four places at a time (gathered on the
+// vector paths), for every k of 64 and of the widths around 32 places, whose top four places end
+// a vector of eight, and the complements above n / 2; tuples from their numbers or their
+// reversed masks.
+TEST(Space, RankOnEveryPathAgreesWithTheReference) {
+  std::vector<testing::Case> cases(std::begin(Cases), std::end(Cases));
+  for (int n : {64, 63, 33, 32, 31, 17})
+    for (int k = 1; k <= n; ++k) cases.push_back({n, k});
+  const std::vector<VectorPath> paths = SupportedPaths();
+  for (const auto& c : cases) {
+    auto random = testing::Random(c);
+    for (Rank rank : testing::SomeRanks(testing::Count(c.n, c.k), random, 8)) {
+      const Mask mask = testing::ToMask(testing::BitsAtRank(c.n, c.k, rank));
+      const std::vector<Number> tuple = Bytes(testing::TupleAtRank(c.n, c.k, rank));
+      for (VectorPath path : paths) {
+        ASSERT_EQ(detail::AscendingRankOn(path, c.n, c.k, mask), rank)
+            << Name(path) << ", " << c.Name() << ", mask " << mask;
+        ASSERT_EQ(detail::LexRankOn(path, c.n, c.k, tuple.data()), rank)
+            << Name(path) << ", " << c.Name() << ", rank " << rank;
+      }
+    }
+  }
+}
+
+// A tuple's check on each path (on AVX-512 one vector compare with itself a byte on, loaded
+// under a mask of k bytes): a number repeated, or a pair descending, at every place; 0 first;
+// n + 1 and numbers from 128 (negative as signed bytes) last. The tuples lie across 32- and
+// 64-byte boundaries, with a 0 after them and 255 before, which a read past their k bytes would
+// take for a descent.
+TEST(Space, EveryPathRefusesATupleNotStrictlyAscendingAtAnyPlace) {
+  const testing::Case cases[] = {{64, 64}, {64, 63}, {64, 40}, {64, 33}, {64, 32}, {64, 9},
+                                 {64, 2},  {64, 1},  {49, 6},  {10, 10}, {40, 20}, {20, 17}};
+  alignas(64) std::array<Number, 256> memory;
+  for (VectorPath path : SupportedPaths()) {
+    SCOPED_TRACE(Name(path));
+    for (const auto& c : cases) {
+      const Rank rank = testing::Count(c.n, c.k) / 3;
+      const std::vector<Number> good = Bytes(testing::TupleAtRank(c.n, c.k, rank));
+      for (std::size_t offset : {0, 1, 20, 31, 33, 63, 100}) {
+        Number* const at = memory.data() + offset;
+        const auto expect = [&](const std::vector<Number>& tuple, std::optional<Rank> result) {
+          memory.fill(0xFF);
+          std::copy(tuple.begin(), tuple.end(), at);
+          at[tuple.size()] = 0;
+          ASSERT_EQ(detail::LexRankOn(path, c.n, c.k, at), result)
+              << c.Name() << " at " << offset << ": " << ::testing::PrintToString(tuple);
+        };
+        expect(good, rank);
+        for (std::size_t i = 1; i < good.size(); ++i) {
+          std::vector<Number> repeated = good, descending = good;
+          repeated[i] = repeated[i - 1];
+          expect(repeated, std::nullopt);
+          std::swap(descending[i], descending[i - 1]);
+          expect(descending, std::nullopt);
+        }
+        for (int last : {c.n + 1, 128, 200, 255}) {
+          std::vector<Number> bad = good;
+          bad.back() = static_cast<Number>(last);
+          expect(bad, std::nullopt);
+        }
+        std::vector<Number> bad = good;
+        bad.front() = 0;
+        expect(bad, std::nullopt);
+      }
+    }
+  }
+}
+
 TEST(Space, BothOrdersStartWithOneToKAndEndWithTheTopK) {
   for (const auto& c : Cases) {
     const Space space(c.n, c.k);
@@ -274,6 +380,29 @@ TEST(Space, RefusesEveryKindOfBadInputInOneSentence) {
             "a tuple of 4 of 6 needs 4 numbers, not 2");
   EXPECT_EQ(Space(64, 64).RankOfMask(~Mask{0}), 0u);
   EXPECT_THROW(Space(64, 63).RankOfMask(~Mask{0}), std::invalid_argument);
+
+  // Many ranks: a span of another size, or one rank outside among good ones, and nothing written.
+  const std::vector<Rank> ranks = {0, 14, 3, 15, 2};
+  std::vector<Mask> masks(5, 0xEE);
+  EXPECT_EQ(Refusal<std::out_of_range>([&] { space.MasksAt(ranks, masks); }),
+            "rank 15 is outside the 15 combinations of 4 of 6");
+  EXPECT_EQ(masks, std::vector<Mask>(5, 0xEE));
+  EXPECT_EQ(Refusal<std::invalid_argument>(
+                [&] { space.MasksAt(std::span(ranks).first(2), std::span(masks).first(3)); }),
+            "2 ranks need a span of as many masks, not 3");
+  std::vector<Number> tuples(20, 0xEE);
+  EXPECT_EQ(Refusal<std::out_of_range>([&] { space.TuplesAt(ranks, tuples); }),
+            "rank 15 is outside the 15 combinations of 4 of 6");
+  EXPECT_EQ(Refusal<std::invalid_argument>(
+                [&] { space.TuplesAt(std::span(ranks).first(4), std::span(tuples).first(15)); }),
+            "4 tuples of 4 of 6 need a span of 4 bytes each, not 15 bytes");
+  EXPECT_THROW(space.TuplesAt(std::span(ranks).first(2), tuples), std::invalid_argument);
+  EXPECT_EQ(tuples, std::vector<Number>(20, 0xEE));
+  space.TuplesAt(std::span(ranks).first(3), std::span(tuples).first(12));
+  EXPECT_EQ(tuples, Bytes({1, 2, 3,    4,    3,    4,    5,    6,    1,    2,
+                           4, 5, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
+  space.MasksAt(std::span(ranks).first(3), std::span(masks).first(3));
+  EXPECT_EQ(masks, (std::vector<Mask>{0xF, 0x3C, 0x1D, 0xEE, 0xEE}));
 
   EXPECT_NO_THROW(space.CheckRange({15, 0}));
   EXPECT_NO_THROW(space.CheckRange({0, 15}));

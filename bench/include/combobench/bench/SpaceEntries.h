@@ -62,7 +62,8 @@ struct LibraryCalls {
   std::function<void(Filler&, const Space&, std::span<Number>)> fill_tuples_all;
   std::function<Rank(const Space&, Range, Digest&)> visit_masks;
   std::function<Rank(const Space&, Range, Digest&)> visit_tuples;
-  // One call per rank, per mask or per tuple (k bytes each).
+  // The unranks in one call for all the ranks (the library's calls for many at once); the ranks
+  // one call per mask or per tuple (k bytes each).
   std::function<void(const Space&, std::span<const Rank>, std::span<Mask>)> masks_at;
   std::function<void(const Space&, std::span<const Rank>, std::span<Number>)> tuples_at;
   std::function<void(const Space&, std::span<const Mask>, std::span<Rank>)> rank_of_masks;
@@ -120,8 +121,9 @@ bool SpaceSelected(SpaceSize space, const std::function<bool(const std::string& 
 //   every byte), the same for "tuples<k>of<n>/", each list checked against a reference built by
 //   plain odometers, not the library, between guards; all on `library.path`;
 // - each yardstick of the bytes of the mask and of the tuple list, once per size, on that path;
-// - "ranks<k>of<n>/MaskAt", "/TupleAt", "/RankOfMask", "/RankOfTuple": RankSamples calls
-//   each, checked against the references, held against no yardstick.
+// - "ranks<k>of<n>/MaskAt", "/TupleAt", "/RankOfMask", "/RankOfTuple": RankSamples ranks
+//   each (the unranks in one call of MasksAt or TuplesAt, the ranks a call each), checked
+//   against the references, held against no yardstick.
 // A space also in `listless` has no list: no fill rows and no yardsticks; its visits pass
 // ListlessVisitRange(space, visited), its ranks and visits checked against plain unranks and
 // odometers over the same ranks.

@@ -59,6 +59,15 @@ class Space {
   // to 8 numbers, 60-90 ns at 32 of 64, 160 ns at 63 of 64.
   Rank RankOfTuple(std::span<const Number> tuple) const;
 
+  // The masks at `ranks`, in their order, into `masks`: MaskAt of each, several searched at
+  // once so that their steps overlap. Throws, writing nothing, std::invalid_argument unless the
+  // spans are the same size and std::out_of_range unless every rank < Count().
+  void MasksAt(std::span<const Rank> ranks, std::span<Mask> masks) const;
+  // The tuples at `ranks`, k bytes each back to back, into `tuples`: TupleAt of each, searched
+  // as MasksAt does. Throws, writing nothing, std::invalid_argument unless tuples.size() is k
+  // times ranks.size() and std::out_of_range unless every rank < Count().
+  void TuplesAt(std::span<const Rank> ranks, std::span<Number> tuples) const;
+
   // Throws std::out_of_range unless every rank of `range` is in the space: first + count <=
   // Count(), an empty range at Count() included. Constant time.
   void CheckRange(Range range) const;
