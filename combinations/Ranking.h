@@ -94,6 +94,23 @@ inline Rank NibbleRank(int n, Mask mask) {
   return rank;
 }
 
+// Masks of up to this many bits (or this many left out) are ranked a bit at a time: as few
+// lookups as bits. Beyond, four places at a time, whose sixteen lookups measured as fast as a bit
+// at a time at about 12 bits, and faster above.
+inline constexpr int FewBits = 12;
+
+// The rank of a mask of k of n bits in ascending order, from its complement's rank for k > n / 2,
+// whose masks run backwards: at most n / 2 bits ranked. Gathering the sixteen lookups on
+// AVX-512 measured as fast in a loop of independent ranks and twice as slow where each rank waits
+// for the one before, so there is no vector path.
+inline Rank AscendingRankOf(int n, int k, Mask mask) {
+  const auto of = [n](int bits, Mask few) {
+    return bits <= FewBits ? AscendingRank(few) : NibbleRank(n, few);
+  };
+  if (2 * k <= n) return of(k, mask);
+  return Binomial(n, k) - 1 - of(n - k, mask ^ ~Mask{0} >> (64 - n));
+}
+
 // The mask of k bits below bit n at `rank` in ascending numeric order: each bit from the top is
 // the highest whose count of masks below it still fits in what is left of the rank. Searched
 // eight places at a time, counting without branches the places whose count is too large (they

@@ -56,7 +56,7 @@ Rank Space::RankOfMask(Mask mask) const {
   const bool inside = n_ == 64 || mask >> n_ == 0;
   if (!inside || std::popcount(mask) != k_)
     throw std::invalid_argument("mask " + Hex(mask) + " is not " + Name(*this) + " numbers");
-  return detail::AscendingRankFast(n_, k_, mask);
+  return detail::AscendingRankOf(n_, k_, mask);
 }
 
 void Space::TupleAt(Rank rank, std::span<Number> tuple) const {

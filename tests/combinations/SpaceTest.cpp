@@ -245,10 +245,9 @@ TEST(Space, ManyRanksAtOnceAgreeWithTheReferenceOnEveryPath) {
   }
 }
 
-// Ranks on each path: a bit at a time for a few bits, else four places at a time (gathered on the
-// vector paths), for every k of 64 and of the widths around 32 places, whose top four places end
-// a vector of eight, and the complements above n / 2; tuples from their numbers or their
-// reversed masks.
+// Ranks a bit at a time for a few bits, else four places at a time, for every k of 64 and of
+// widths around 32 places, and the complements above n / 2; tuples on each path, from their
+// numbers or their reversed masks (built by vector on AVX-512).
 TEST(Space, RankOnEveryPathAgreesWithTheReference) {
   std::vector<testing::Case> cases(std::begin(Cases), std::end(Cases));
   for (int n : {64, 63, 33, 32, 31, 17})
@@ -259,9 +258,8 @@ TEST(Space, RankOnEveryPathAgreesWithTheReference) {
     for (Rank rank : testing::SomeRanks(testing::Count(c.n, c.k), random, 8)) {
       const Mask mask = testing::ToMask(testing::BitsAtRank(c.n, c.k, rank));
       const std::vector<Number> tuple = Bytes(testing::TupleAtRank(c.n, c.k, rank));
+      ASSERT_EQ(Space(c.n, c.k).RankOfMask(mask), rank) << c.Name() << ", mask " << mask;
       for (VectorPath path : paths) {
-        ASSERT_EQ(detail::AscendingRankOn(path, c.n, c.k, mask), rank)
-            << Name(path) << ", " << c.Name() << ", mask " << mask;
         ASSERT_EQ(detail::LexRankOn(path, c.n, c.k, tuple.data()), rank)
             << Name(path) << ", " << c.Name() << ", rank " << rank;
       }

@@ -35,13 +35,6 @@ void LexTuplesOn(VectorPath path, int n, int k, const Rank* ranks, Number* tuple
                  std::size_t count);
 void LexTuplesFast(int n, int k, const Rank* ranks, Number* tuples, std::size_t count);
 
-// The rank of `mask`, k bits below bit n, in ascending numeric order, on `path`, which the
-// processor must run.
-Rank AscendingRankOn(VectorPath path, int n, int k, Mask mask);
-
-// The same on the widest path the processor runs.
-Rank AscendingRankFast(int n, int k, Mask mask);
-
 // The rank of the tuple of k numbers at `tuple` in lexicographic order, on `path`, which the
 // processor must run; nothing unless they are strictly ascending numbers from 1 to n. Reads only
 // the k bytes.
