@@ -17,8 +17,8 @@
 namespace combobench::combinations::detail {
 namespace {
 
-// The rank of a checked tuple of more than a few numbers, from its reversed mask (bit n - a for
-// each number a): sixteen lookups at most, not one a number.
+// The rank of a checked tuple of more than n / 2 numbers, from its reversed mask (bit n - a for
+// each number a): its complement's rank, sixteen lookups at most, not one a number.
 Rank TupleRank(int n, int k, Mask reversed) {
   return Binomial(n, k) - 1 - AscendingRankOf(n, k, reversed);
 }
@@ -28,7 +28,8 @@ std::optional<Rank> LexRankScalar(int n, int k, const Number* tuple) {
   bool ascending = tuple[0] >= 1 && tuple[k - 1] <= n;
   for (int i = 1; i < k; ++i) ascending &= tuple[i - 1] < tuple[i];
   if (!ascending) return std::nullopt;
-  if (k <= FewBits) return LexRank(n, k, tuple);
+  // Up to n / 2 numbers a lookup each, which measured faster here than building the mask.
+  if (2 * k <= n) return LexRank(n, k, tuple);
   Mask reversed = 0;
   for (int i = 0; i < k; ++i) reversed |= Mask{1} << (n - tuple[i]);
   return TupleRank(n, k, reversed);
@@ -44,33 +45,46 @@ COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE __m512i SixteenBits(__m128i pla
       _mm512_sllv_epi64(one, _mm512_cvtepu8_epi64(_mm_unpackhi_epi64(places, places))));
 }
 
-// LexRank's lookups, C(n - a, k - i) for the number a at i, gathered eight at a time: the k <= 32
-// numbers of `numbers` (bytes, 0 past them).
-COMBOBENCH_TARGET_AVX512 Rank LexRankGathered(int n, int k, __m512i numbers) {
-  constexpr int Row = RowPadding + Space::MaxN + 1;
+constexpr int Row = RowPadding + Space::MaxN + 1;  // of Binomials
+
+// The sum of the counts in Binomials at the sixteen places `at` whose lanes are below `live`,
+// gathered eight at a time, in lanes.
+COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE __m512i SixteenCounts(__m512i at, int live) {
   const auto* const table = reinterpret_cast<const long long*>(Binomials.data());
-  const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const unsigned lanes = live >= 16 ? 0xFFFF : (1u << live) - 1;
+  const __m512i zero = _mm512_setzero_si512();
+  return _mm512_add_epi64(_mm512_mask_i32gather_epi64(zero, static_cast<__mmask8>(lanes),
+                                                      _mm512_castsi512_si256(at), table, 8),
+                          _mm512_mask_i32gather_epi64(zero, static_cast<__mmask8>(lanes >> 8),
+                                                      _mm512_extracti64x4_epi64(at, 1), table, 8));
+}
+
+COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE __m512i Lanes() {
+  return _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+}
+
+// LexRank's lookups, C(n - a, k - i) for the number a at i, gathered: the k <= 32 numbers of
+// `numbers` (bytes).
+COMBOBENCH_TARGET_AVX512 Rank LexRankGathered(int n, int k, __m512i numbers) {
+  // (k - i) * Row + RowPadding + n - a
   const __m512i first = _mm512_sub_epi32(_mm512_set1_epi32(k * Row + RowPadding + n),
-                                         _mm512_mullo_epi32(lanes, _mm512_set1_epi32(Row)));
-  const auto sixteen = [&](int from, __m128i bytes) COMBOBENCH_TARGET_AVX512 {
-    const __m512i at = _mm512_sub_epi32(_mm512_sub_epi32(first, _mm512_set1_epi32(from * Row)),
-                                        _mm512_cvtepu8_epi32(bytes));
-    const __mmask16 live = static_cast<__mmask16>(k - from >= 16 ? 0xFFFF : (1u << (k - from)) - 1);
-    const __m512i zero = _mm512_setzero_si512();
-    return _mm512_add_epi64(
-        _mm512_mask_i32gather_epi64(zero, static_cast<__mmask8>(live), _mm512_castsi512_si256(at),
-                                    table, 8),
-        _mm512_mask_i32gather_epi64(zero, static_cast<__mmask8>(live >> 8),
-                                    _mm512_extracti64x4_epi64(at, 1), table, 8));
-  };
-  __m512i sums = sixteen(0, _mm512_castsi512_si128(numbers));
-  if (k > 16) sums = _mm512_add_epi64(sums, sixteen(16, _mm512_extracti32x4_epi32(numbers, 1)));
+                                         _mm512_mullo_epi32(Lanes(), _mm512_set1_epi32(Row)));
+  __m512i sums = SixteenCounts(
+      _mm512_sub_epi32(first, _mm512_cvtepu8_epi32(_mm512_castsi512_si128(numbers))), k);
+  if (k > 16)
+    sums = _mm512_add_epi64(
+        sums,
+        SixteenCounts(_mm512_sub_epi32(_mm512_sub_epi32(first, _mm512_set1_epi32(16 * Row)),
+                                       _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(numbers, 1))),
+                      k - 16));
   return Binomial(n, k) - 1 - static_cast<Rank>(_mm512_reduce_add_epi64(sums));
 }
 
 // The tuple checked in one compare with itself a byte on (each number below the next) and one
-// of every number with 1..n, loaded under a mask of its k bytes; its reversed mask built eight
-// numbers at a time, a shift of 1 a lane.
+// of every number with 1..n, loaded under a mask of its k bytes. Up to n / 2 numbers, their
+// lookups gathered; above, the reversed mask built eight numbers at a time, a shift of 1 a lane,
+// for the complement's rank (at most n / 2 bits). The complement's places packed by VBMI2 and
+// their counts gathered measured slower than its nibbles at 40 of 64.
 COMBOBENCH_TARGET_AVX512 std::optional<Rank> LexRankAvx512(int n, int k, const Number* tuple) {
   const __mmask64 all = ~std::uint64_t{0} >> (64 - k), pairs = all >> 1;
   const __m512i numbers = _mm512_maskz_loadu_epi8(all, tuple);
