@@ -39,13 +39,15 @@ class Space {
   // Places the bits of min(k, n - k) from the top, each step waiting for the one before: one
   // bit a step from a guide (the place from the remainder's leading bits, then one compare), or
   // four places a step where that takes fewer steps (dense masks, on the vector paths). The best
-  // of many passes on a busy machine: 4-6 ns up to 3 bits, 15 ns at 6 of 49, 19 ns at 7 of 52,
-  // 23 ns at 8 of 64, 63 ns at 16 of 64, 94 ns at 32 of 64. Its tables, shared by every space and
-  // built when compiled: 56 KB of guide, 66 KB of counts and 4 KB for the last two bits.
+  // of many passes of calls in a loop on a busy machine: 4-6 ns up to 3 bits, 15 ns at 6 of 49,
+  // 23 ns at 8 of 64, 62 ns at 16 of 64, 95 ns at 32 of 64; each call waiting for the one before,
+  // 26, 36, 78 and 120 ns. Its tables, shared by every space and built when compiled: 56 KB of
+  // guide, 66 KB of counts and 4 KB for the last two bits.
   Mask MaskAt(Rank rank) const;
   // The rank of `mask` in ascending order. Throws std::invalid_argument unless it has exactly k
-  // bits, all below bit n. min(k, n - k) independent lookups; on a busy machine 5-13 ns up to
-  // 8 of 64 (and 63 of 64), 50-75 ns at 32 of 64.
+  // bits, all below bit n. Independent lookups: one a bit up to 12 bits (or 12 left out), else
+  // ceil(n / 4), one for each four places. On a busy machine 4-13 ns for any k of n <= 64, as
+  // much when each call waits for the one before.
   Rank RankOfMask(Mask mask) const;
 
   // Writes the tuple at `rank` in lexicographic order into `tuple`. Throws, writing nothing,
@@ -55,17 +57,22 @@ class Space {
   // number more without.
   void TupleAt(Rank rank, std::span<Number> tuple) const;
   // The rank of `tuple` in lexicographic order. Throws std::invalid_argument unless it is k
-  // strictly ascending numbers from 1 to n. k independent lookups; on a busy machine 5-15 ns up
-  // to 8 numbers, 60-90 ns at 32 of 64, 160 ns at 63 of 64.
+  // strictly ascending numbers from 1 to n. Independent lookups: one a number up to n / 2
+  // (gathered on AVX-512), else RankOfMask's of the numbers left out; on AVX-512 the numbers
+  // checked and their mask built by vector. On a busy machine 8-12 ns up to 12 numbers,
+  // TUPLEFIGS.
   Rank RankOfTuple(std::span<const Number> tuple) const;
 
-  // The masks at `ranks`, in their order, into `masks`: MaskAt of each, several searched at
-  // once so that their steps overlap. Throws, writing nothing, std::invalid_argument unless the
-  // spans are the same size and std::out_of_range unless every rank < Count().
+  // The masks at `ranks`, in their order, into `masks`: MaskAt of each, four searched in lock
+  // step so that their chains of steps overlap. Throws, writing nothing, std::invalid_argument
+  // unless the spans are the same size and std::out_of_range unless every rank < Count(). On a
+  // busy machine, per mask: 10 ns at 6 of 49, 13 ns at 8 of 64, 28 ns at 16 of 64, 37 ns at 32
+  // of 64 (MaskAt in a loop: 15, 23, 62, 95 ns).
   void MasksAt(std::span<const Rank> ranks, std::span<Mask> masks) const;
   // The tuples at `ranks`, k bytes each back to back, into `tuples`: TupleAt of each, searched
   // as MasksAt does. Throws, writing nothing, std::invalid_argument unless tuples.size() is k
-  // times ranks.size() and std::out_of_range unless every rank < Count().
+  // times ranks.size() and std::out_of_range unless every rank < Count(). About 2-3 ns a tuple
+  // more than MasksAt.
   void TuplesAt(std::span<const Rank> ranks, std::span<Number> tuples) const;
 
   // Throws std::out_of_range unless every rank of `range` is in the space: first + count <=
