@@ -23,6 +23,7 @@ ThreadTeam::ThreadTeam(int threads, std::chrono::nanoseconds spin) : spin_(spin)
   if (threads < 1 || threads > MaxThreads)
     throw std::invalid_argument("a team needs from 1 to " + std::to_string(MaxThreads) +
                                 " threads, not " + std::to_string(threads));
+  failures_.resize(static_cast<std::size_t>(threads));
   workers_.reserve(static_cast<std::size_t>(threads - 1));
   try {
     for (int part = 1; part < threads; ++part) workers_.emplace_back([this, part] { Loop(part); });
@@ -45,18 +46,24 @@ void ThreadTeam::Stop() {
 }
 
 template <class Spun, class Waited>
-std::unique_lock<std::mutex> ThreadTeam::Await(std::condition_variable& changed, Spun spun,
-                                               Waited waited) {
-  bool seen = spun();
-  if (!seen && spin_ > std::chrono::nanoseconds::zero()) {
+void ThreadTeam::Await(std::condition_variable& changed, Spun spun, Waited waited) {
+  if (spun()) return;
+  if (spin_ > std::chrono::nanoseconds::zero()) {
     const auto deadline = std::chrono::steady_clock::now() + spin_;
     do {
-      for (int i = 0; i < 64 && !seen; ++i) seen = spun();
-    } while (!seen && std::chrono::steady_clock::now() < deadline);
+      for (int i = 0; i < 64; ++i)
+        if (spun()) return;
+    } while (std::chrono::steady_clock::now() < deadline);
   }
   std::unique_lock lock(mutex_);
-  if (!seen) changed.wait(lock, waited);
-  return lock;
+  changed.wait(lock, waited);
+}
+
+void ThreadTeam::Wake(std::condition_variable& changed) {
+  // A side about to sleep checks under the mutex: once we have held it, it either saw the change
+  // or is asleep and hears the notification.
+  { std::lock_guard lock(mutex_); }
+  changed.notify_all();
 }
 
 void ThreadTeam::Run(int parts, const std::function<void(int)>& job) {
@@ -64,49 +71,41 @@ void ThreadTeam::Run(int parts, const std::function<void(int)>& job) {
     throw std::invalid_argument("a team of " + std::to_string(Threads()) + " threads cannot run " +
                                 std::to_string(parts) + " parts");
   if (parts == 1) return job(0);
-  {
-    std::lock_guard lock(mutex_);
-    job_ = &job;
-    parts_ = parts;
-    failures_.assign(static_cast<std::size_t>(parts), nullptr);
-    running_.store(parts - 1, std::memory_order_relaxed);
-    started_.store(started_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
-  }
-  started_cv_.notify_all();
+  job_ = &job;
+  running_.store(parts - 1, std::memory_order_relaxed);
+  const std::uint64_t number = started_.load(std::memory_order_relaxed) / JobNumber + 1;
+  started_.store(number * JobNumber + static_cast<std::uint64_t>(parts), std::memory_order_release);
+  Wake(started_cv_);
   // Not rethrown yet: the kept threads may still be using `job`, which lives in our caller's
   // frame.
-  const std::exception_ptr our_failure = Attempt(job, 0);
+  std::exception_ptr failure = Attempt(job, 0);
   const auto finished = [&] { return running_.load(std::memory_order_acquire) == 0; };
-  std::unique_lock lock = Await(finished_cv_, finished, finished);  // held for failures_, job_
+  Await(finished_cv_, finished, finished);
   job_ = nullptr;
-  std::vector<std::exception_ptr> failures = std::exchange(failures_, {});
-  lock.unlock();
-  if (our_failure) std::rethrow_exception(our_failure);
-  for (const std::exception_ptr& failure : failures)
-    if (failure) std::rethrow_exception(failure);
+  // Every kept failure cleared, so that none outlives its job.
+  for (std::size_t part = 1; part < static_cast<std::size_t>(parts); ++part) {
+    std::exception_ptr theirs = std::exchange(failures_[part], nullptr);
+    if (!failure) failure = std::move(theirs);
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 void ThreadTeam::Loop(int part) {
-  std::uint64_t done = 0;
+  std::uint64_t done = 0;  // the job word last seen
   for (;;) {
-    const auto started = [&] { return started_.load(std::memory_order_acquire) != done; };
-    // stopping_ is read under the mutex only: the spin watches the counter alone.
-    std::unique_lock lock = Await(started_cv_, started, [&] { return stopping_ || started(); });
-    if (stopping_) return;
-    // Read together under the mutex: a thread not needed for one job may first wake for the
-    // next.
-    done = started_.load(std::memory_order_relaxed);
-    const std::function<void(int)>* job = job_;
-    const bool needed = part < parts_;
-    lock.unlock();
-    if (!needed) continue;
+    std::uint64_t word = done;
+    const auto started = [&] { return (word = started_.load(std::memory_order_acquire)) != done; };
+    bool stop = false;
+    // stopping_ is read under the mutex only, by a thread about to sleep: the destructor runs
+    // once no job is left, so a spinning thread gives up and then sees it.
+    Await(started_cv_, started, [&] { return (stop = stopping_) || started(); });
+    if (stop) return;
+    done = word;
+    // A thread not needed for this job never reads job_: the caller does not wait for it.
+    if (static_cast<std::uint64_t>(part) >= word % JobNumber) continue;
     // An exception leaving a thread's function ends the program: it goes to the caller.
-    const std::exception_ptr failure = Attempt(*job, part);
-    lock.lock();
-    failures_[static_cast<std::size_t>(part)] = failure;
-    const bool last = running_.fetch_sub(1, std::memory_order_release) == 1;
-    lock.unlock();
-    if (last) finished_cv_.notify_all();
+    failures_[static_cast<std::size_t>(part)] = Attempt(*job_, part);
+    if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) Wake(finished_cv_);
   }
 }
 

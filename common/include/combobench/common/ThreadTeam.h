@@ -46,27 +46,39 @@ class ThreadTeam {
   void Loop(int part);
   // Tells the kept threads to end and joins them.
   void Stop();
-  // Spins until `spun` holds or the spin time is over; then takes the mutex and, if `spun` was
-  // not seen, sleeps until `waited` holds. Returns the held lock.
+  // Spins until `spun` holds or the spin time is over; if it was not seen, takes the mutex and
+  // sleeps until `waited` holds.
   template <class Spun, class Waited>
-  std::unique_lock<std::mutex> Await(std::condition_variable& changed, Spun spun, Waited waited);
+  void Await(std::condition_variable& changed, Spun spun, Waited waited);
+  // Wakes the sleepers on `changed` after a change they wait for, made before the call.
+  void Wake(std::condition_variable& changed);
+
+  // The job word: the number of the latest job times JobNumber, plus its parts. A thread reads
+  // the parts in the same load as the number, so a thread not needed for one job never reads
+  // what the caller may be writing for the next.
+  static constexpr std::uint64_t JobNumber = 2048;  // above MaxThreads
+  static_assert(JobNumber > MaxThreads);
 
   const std::chrono::nanoseconds spin_;
-  // A hand-off is watched by spinning on these first; a side that gives up sleeps on the
-  // condition variable, and the other side wakes it under the mutex, so no wake-up is lost. A
-  // mutex and condition variable rather than atomic wait/notify for the sleep: GCC 12's atomic
-  // wait loses wake-ups where it has no futex (seen with mingw-w64 under Wine).
-  std::atomic<std::uint64_t> started_ = 0;  // the number of the latest job
-  std::atomic<int> running_ = 0;            // kept threads still on the latest job
-  std::mutex mutex_;
+  // A hand-off is watched by spinning on these first, without the mutex: with many threads, each
+  // taking a mutex to read its job made a hand-off cost tens of microseconds. A side that gives
+  // up sleeps on the condition variable, and the other side takes the mutex before it notifies,
+  // so no wake-up is lost. A mutex and condition variable rather than atomic wait/notify for the
+  // sleep: GCC 12's atomic wait loses wake-ups where it has no futex (seen with mingw-w64 under
+  // Wine).
+  // On lines of their own: the spinning threads read started_ while the finishing ones write
+  // running_.
+  alignas(64) std::atomic<std::uint64_t> started_ = 0;  // the job word of the latest job
+  alignas(64) std::atomic<int> running_ = 0;            // kept threads still on the latest job
+  alignas(64) std::mutex mutex_;
   std::condition_variable started_cv_;   // the kept threads sleep on it
   std::condition_variable finished_cv_;  // the caller sleeps on it
-  // Set before started_ moves, read after.
+  // Written before started_ moves, read by the threads the job needs after; the caller waits for
+  // those before it writes again.
   const std::function<void(int)>* job_ = nullptr;
-  int parts_ = 0;
   std::vector<std::exception_ptr> failures_;  // per part, what the latest job threw
-  bool stopping_ = false;
-  std::vector<std::thread> workers_;  // last: they start once everything above exists
+  bool stopping_ = false;                     // under the mutex
+  std::vector<std::thread> workers_;          // last: they start once everything above exists
 };
 
 }  // namespace combobench
