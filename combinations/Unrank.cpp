@@ -14,8 +14,8 @@ namespace combobench::combinations::detail {
 namespace {
 
 // Sparse masks are unranked a bit at a time, each bit found in one step from a guide; dense ones
-// six places at a time on AVX-512 and four on AVX2, the last sixteen places in one lookup. Each
-// step waits for the one before, so the step count is the cost.
+// four places at a time, by scalar compares on every path; the last sixteen places of either in
+// one lookup. Each step waits for the one before, so the step count is the cost.
 
 // --- A bit at a time ---
 
@@ -41,50 +41,53 @@ Mask GuidedBits(int k, Rank rank) {
 
 // --- Four places at a time ---
 
-// The k <= 32 bits of n places, the four places from 4h down to 16 in turn, then the last sixteen
-// from Tail, each a search of 16
-// sums that do not wait for one another: `fits(sums, rank)`, how many of them are at most the
-// remainder (from 1: the first is 0), is all a path adds. With no bit left (j = 0), every value
-// but 0 has an empty block, so the rest come out 0.
-template <class Fits>
-COMBOBENCH_FORCE_INLINE Mask ByNibbles(int n, int k, Rank rank, Fits fits) {
+// The bits of a value of four places, from a nibble of counts: no count instruction, which the
+// portable path lacks.
+constexpr int PopcountOfNibble(unsigned value) {
+  return static_cast<int>(0x4332'3221'3221'2110 >> 4 * value & 0xF);
+}
+
+// Keeps the compiler from folding a tree of sums back into a chain of adds, which it did, one add
+// waiting for the next.
+#if defined(__GNUC__)
+#define COMBOBENCH_KEEP(value) asm("" : "+r"(value))
+#else
+#define COMBOBENCH_KEEP(value) (void)(value)
+#endif
+
+// The k <= 32 bits of n places, the four places from 4h down to 16 in turn, then the last
+// sixteen from Tail. A step's value is the count of its 16 sums at most the remainder, less one:
+// 16 compares that do not wait for one another, the sign of rank - sum (1 where the sum is too
+// large; both below 2^63) summed as a tree. Scalar compares measured faster here than a vector
+// compare, whose trips between the general and the vector registers cost more than the compares
+// (AVX-512 5.5 ns a step, AVX2 6.5, scalar 5). The value's bits set the next step's sums, which
+// stand at j' = j - popcount(value). With no bit left (j = 0), every value but 0 has an empty
+// block, so the rest come out 0.
+Mask ByNibbles(int n, int k, Rank rank) {
   Mask mask = 0;
   int j = k;
   for (int h = (n + 3) / 4 - 1; h >= TailPlaces / 4; --h) {
     const std::uint64_t* const sums =
         Nibbles[static_cast<std::size_t>(j)][static_cast<std::size_t>(h)].data();
-    const int value = fits(sums, rank) - 1;
+    std::uint64_t over[8];
+    for (int c = 0; c < 8; ++c) {
+      over[c] = ((rank - sums[c]) >> 63) + ((rank - sums[c + 8]) >> 63);
+      COMBOBENCH_KEEP(over[c]);
+    }
+    for (int c = 0; c < 4; ++c) {
+      over[c] += over[c + 4];
+      COMBOBENCH_KEEP(over[c]);
+    }
+    const auto too_large = static_cast<unsigned>((over[0] + over[1]) + (over[2] + over[3]));
+    const unsigned value = 15 - too_large;
     rank -= sums[value];
-    mask |= Mask(static_cast<unsigned>(value)) << 4 * h;
-    j -= std::popcount(static_cast<unsigned>(value));
+    mask |= Mask{value} << 4 * h;
+    j -= 4 - PopcountOfNibble(too_large);  // the bits of 15 - x are those x lacks
   }
   return mask | TailBits(j, rank);
 }
 
 #if COMBOBENCH_HAS_X86_VECTORS
-
-COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE int FitsAvx512(const std::uint64_t* sums,
-                                                                Rank rank) {
-  const __m512i r = _mm512_set1_epi64(static_cast<long long>(rank));
-  // Both halves joined in a mask register: GCC 12 spilled a half's byte and reloaded it as a
-  // word, with three bytes of garbage, when an instrumented build called out between them.
-  const __mmask16 both = _mm512_kunpackb(_mm512_cmple_epu64_mask(_mm512_load_si512(sums + 8), r),
-                                         _mm512_cmple_epu64_mask(_mm512_load_si512(sums), r));
-  return std::popcount(static_cast<unsigned>(_mm512_mask2int(both)));
-}
-
-// Signed compares: every sum is below 2^63. The sums too large, counted from a byte a sum.
-COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE int FitsAvx2(const std::uint64_t* sums, Rank rank) {
-  const __m256i r = _mm256_set1_epi64x(static_cast<long long>(rank));
-  const auto* const quads = reinterpret_cast<const __m256i*>(sums);
-  const __m256i a = _mm256_packs_epi32(_mm256_cmpgt_epi64(_mm256_load_si256(quads), r),
-                                       _mm256_cmpgt_epi64(_mm256_load_si256(quads + 1), r));
-  const __m256i b = _mm256_packs_epi32(_mm256_cmpgt_epi64(_mm256_load_si256(quads + 2), r),
-                                       _mm256_cmpgt_epi64(_mm256_load_si256(quads + 3), r));
-  const int above =
-      std::popcount(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_packs_epi16(a, b))));
-  return 16 - above / 2;
-}
 
 // The k <= 32 bits of n places, six places at a time from the top window that holds a place
 // below n, then the last sixteen from Tail: the 64 sums of a window compared at once, the count
@@ -112,13 +115,30 @@ COMBOBENCH_TARGET_AVX512 Mask SextetsAvx512(int n, int k, Rank rank) {
   }
   return mask | TailBits(j, rank);
 }
-COMBOBENCH_TARGET_AVX2 Mask NibblesAvx2(int n, int k, Rank rank) {
-  return ByNibbles(n, k, rank, [](auto... a) COMBOBENCH_TARGET_AVX2 { return FitsAvx2(a...); });
+COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE int FitsAvx512(const std::uint64_t* sums,
+                                                                Rank rank) {
+  const __m512i r = _mm512_set1_epi64(static_cast<long long>(rank));
+  // Both halves joined in a mask register: GCC 12 spilled a half's byte and reloaded it as a
+  // word, with three bytes of garbage, when an instrumented build called out between them.
+  const __mmask16 both = _mm512_kunpackb(_mm512_cmple_epu64_mask(_mm512_load_si512(sums + 8), r),
+                                         _mm512_cmple_epu64_mask(_mm512_load_si512(sums), r));
+  return std::popcount(static_cast<unsigned>(_mm512_mask2int(both)));
+}
+
+// Signed compares: every sum is below 2^63. The sums too large, counted from a byte a sum.
+COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE int FitsAvx2(const std::uint64_t* sums, Rank rank) {
+  const __m256i r = _mm256_set1_epi64x(static_cast<long long>(rank));
+  const auto* const quads = reinterpret_cast<const __m256i*>(sums);
+  const __m256i a = _mm256_packs_epi32(_mm256_cmpgt_epi64(_mm256_load_si256(quads), r),
+                                       _mm256_cmpgt_epi64(_mm256_load_si256(quads + 1), r));
+  const __m256i b = _mm256_packs_epi32(_mm256_cmpgt_epi64(_mm256_load_si256(quads + 2), r),
+                                       _mm256_cmpgt_epi64(_mm256_load_si256(quads + 3), r));
+  const int above =
+      std::popcount(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_packs_epi16(a, b))));
+  return 16 - above / 2;
 }
 
 #endif
-
-using Nibbled = Mask (*)(int n, int k, Rank rank);
 
 // On a busy machine a nibble step took about 6 ns and a bit step 5: nibbles where ceil(n / 4)
 // of them beat about k - 1 bit steps (from 11 of 32 and 21 of 64 on). Many ranks at once.
@@ -130,20 +150,20 @@ constexpr int WideSteps(int n, int width) {
 }
 
 // A single call, each waiting for the one before (Zen 5 at 4.5 GHz): a bit step took about 3.9
-// ns, a step of `width` places `tenths` tenths of a nanosecond; the last bits' lookups cost about
-// the same. Wide steps where they beat the k - 2 bit steps.
+// ns, a step of `width` places `tenths` tenths of a nanosecond, the last bits' lookups about the
+// same. Wide steps where they beat the k - 2 bit steps.
 template <int width, int tenths>
 bool WidePays(int n, int k) {
   return tenths * WideSteps(n, width) < 39 * (k - 2);
 }
 
+using Search = Mask (*)(int n, int k, Rank rank);
 using Pays = bool (*)(int n, int k);
 
 // Up to 16 places, any k: one lookup. k = n leaves no bit to place: its one mask is all of them.
-// Above n / 2, the complement's bits, whose masks run backwards. The portable path (no `wide`)
-// places a bit at a time everywhere: sixteen scalar compares a step cost more than the steps they
-// save.
-template <Nibbled wide, Pays pays>
+// Above n / 2, the complement's bits, whose masks run backwards. Then `wide` steps where they
+// pay, else a bit at a time.
+template <Search wide, Pays pays>
 Mask Unrank(int n, int k, Rank rank) {
   if (n <= TailPlaces) return TailBits(k, rank);
   const Mask all = ~Mask{0} >> (64 - n);
@@ -154,16 +174,15 @@ Mask Unrank(int n, int k, Rank rank) {
     k = n - k;
     flip = all;
   }
-  if constexpr (wide != nullptr)
-    if (pays(n, k)) return flip ^ wide(n, k, rank);
-  return flip ^ GuidedBits(k, rank);
+  return flip ^ (pays(n, k) ? wide(n, k, rank) : GuidedBits(k, rank));
 }
 
+// Six places a step on AVX-512 (about 7.3 ns each), four elsewhere (5.1 ns; 8 of 16 past n = 40,
+// 18 of 64).
 #if COMBOBENCH_HAS_X86_VECTORS
-constexpr Mask (*UnrankAvx512)(int, int, Rank) = Unrank<SextetsAvx512, WidePays<6, 73>>;
-constexpr Mask (*UnrankAvx2)(int, int, Rank) = Unrank<NibblesAvx2, WidePays<4, 65>>;
+constexpr Search UnrankAvx512 = Unrank<SextetsAvx512, WidePays<SextetWidth, 73>>;
 #endif
-constexpr Mask (*UnrankPortable)(int, int, Rank) = Unrank<nullptr, nullptr>;
+constexpr Search UnrankElsewhere = Unrank<ByNibbles, WidePays<4, 51>>;
 
 // --- Many ranks at once ---
 
@@ -227,7 +246,7 @@ COMBOBENCH_TARGET_AVX2 void NibblesTogetherAvx2(int n, int k, Rank* rank, Mask* 
 using NibbledTogether = void (*)(int n, int k, Rank* rank, Mask* mask);
 
 // Unrank for `count` ranks: Lanes at a time, then the rest one by one.
-template <Nibbled single, NibbledTogether together>
+template <Search single, NibbledTogether together>
 void UnrankMany(int n, int k, const Rank* ranks, Mask* masks, std::size_t count) {
   std::size_t i = 0;
   if (k < n) {
@@ -255,11 +274,10 @@ void UnrankMany(int n, int k, const Rank* ranks, Mask* masks, std::size_t count)
 Mask AscendingMaskOn(VectorPath path, int n, int k, Rank rank) {
 #if COMBOBENCH_HAS_X86_VECTORS
   if (path == VectorPath::Avx512) return UnrankAvx512(n, k, rank);
-  if (path == VectorPath::Avx2) return UnrankAvx2(n, k, rank);
 #else
   (void)path;
 #endif
-  return UnrankPortable(n, k, rank);
+  return UnrankElsewhere(n, k, rank);
 }
 
 Mask AscendingMaskFast(int n, int k, Rank rank) {
@@ -273,11 +291,11 @@ void AscendingMasksOn(VectorPath path, int n, int k, const Rank* ranks, Mask* ma
   if (path == VectorPath::Avx512)
     return UnrankMany<UnrankAvx512, NibblesTogetherAvx512>(n, k, ranks, masks, count);
   if (path == VectorPath::Avx2)
-    return UnrankMany<UnrankAvx2, NibblesTogetherAvx2>(n, k, ranks, masks, count);
+    return UnrankMany<UnrankElsewhere, NibblesTogetherAvx2>(n, k, ranks, masks, count);
 #else
   (void)path;
 #endif
-  UnrankMany<UnrankPortable, nullptr>(n, k, ranks, masks, count);
+  UnrankMany<UnrankElsewhere, nullptr>(n, k, ranks, masks, count);
 }
 
 void AscendingMasksFast(int n, int k, const Rank* ranks, Mask* masks, std::size_t count) {
