@@ -20,13 +20,18 @@ namespace {
 // --- A bit at a time ---
 
 // The k <= 32 bits from the top: each the guide's place or the next, told by one compare with
-// the next place's count, and the last two from a table. The compiler makes the compare a
-// branch, which fails about half the time and still measured faster than arithmetic that waits
-// for the compare: while the guess holds, the next bit's search starts before the compare ends.
+// the next place's count, and the last two from a table, or all that are left from Tail once
+// they lie below place 16 (the remainder below C(16, j)): at 16 of 64 about 4 bits, 59 to 52
+// ns, and 19 to 16 ns at 6 of 33, for one branch that fails once a call. The compiler makes the
+// compare a branch, which fails about half the time and still measured faster than arithmetic
+// that waits for the compare: while the guess holds, the next bit's search starts before the
+// compare ends.
 Mask GuidedBits(int k, Rank rank) {
   if (k == 1) return Mask{1} << rank;  // C(b, 1) = b
   Mask mask = 0;
   for (int j = k; j > 2; --j) {
+    if (rank < Binomials[static_cast<std::size_t>(j)][RowPadding + TailPlaces])
+      return mask | TailBits(j, rank);
     const int place = Guide[static_cast<std::size_t>(j)][static_cast<std::size_t>(Bucket(rank))];
     const std::uint64_t* const counts =
         Binomials[static_cast<std::size_t>(j)].data() + RowPadding + place;
