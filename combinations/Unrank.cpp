@@ -20,17 +20,17 @@ namespace {
 // --- A bit at a time ---
 
 // The k <= 32 bits from the top: each the guide's place or the next, told by one compare with
-// the next place's count, and the last two from a table, or all that are left from Tail once
-// they lie below place 16 (the remainder below C(16, j)): at 16 of 64 about 4 bits, 59 to 52
-// ns, and 19 to 16 ns at 6 of 33, for one branch that fails once a call. The compiler makes the
+// the next place's count, and the last two from a table; with `tail`, all that are left from
+// Tail once they lie below place 16 (the remainder below C(16, j)). The compiler makes the
 // compare a branch, which fails about half the time and still measured faster than arithmetic
 // that waits for the compare: while the guess holds, the next bit's search starts before the
 // compare ends.
+template <bool tail>
 Mask GuidedBits(int k, Rank rank) {
   if (k == 1) return Mask{1} << rank;  // C(b, 1) = b
   Mask mask = 0;
   for (int j = k; j > 2; --j) {
-    if (rank < Binomials[static_cast<std::size_t>(j)][RowPadding + TailPlaces])
+    if (tail && rank < Binomials[static_cast<std::size_t>(j)][RowPadding + TailPlaces])
       return mask | TailBits(j, rank);
     const int place = Guide[static_cast<std::size_t>(j)][static_cast<std::size_t>(Bucket(rank))];
     const std::uint64_t* const counts =
@@ -162,6 +162,12 @@ bool WidePays(int n, int k) {
   return tenths * WideSteps(n, width) < 39 * (k - 2);
 }
 
+// Bits left for the tail where k of n bits have about 3 below place 16 (from 12 of 64): at 16 of
+// 64 about 4, 59 to 54 ns a call waiting for the one before and 47 to 44 ns in a loop. With
+// fewer, the branch that ends the search, failing once a call, cost about what it saved: at 6 of
+// 33 19 to 17 ns waiting, but 15 to 17 ns in a loop.
+bool TailPays(int n, int k) { return 16 * k >= 3 * n; }
+
 using Search = Mask (*)(int n, int k, Rank rank);
 using Pays = bool (*)(int n, int k);
 
@@ -179,7 +185,8 @@ Mask Unrank(int n, int k, Rank rank) {
     k = n - k;
     flip = all;
   }
-  return flip ^ (pays(n, k) ? wide(n, k, rank) : GuidedBits(k, rank));
+  if (pays(n, k)) return flip ^ wide(n, k, rank);
+  return flip ^ (TailPays(n, k) ? GuidedBits<true>(k, rank) : GuidedBits<false>(k, rank));
 }
 
 // Six places a step on AVX-512 (about 7.3 ns each), four elsewhere (5.1 ns; 8 of 16 past n = 40,
