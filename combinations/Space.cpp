@@ -24,9 +24,9 @@ std::string Hex(Mask mask) {
   return text;
 }
 
-// The refusals out of line and the tests inline: a call to a check and back cost a single
-// unrank about 1 ns of its 11 to 17 at 6 of 33 to 8 of 64.
-[[noreturn]] __attribute__((noinline, cold)) void RefuseRank(const Space& space, Rank rank) {
+// The refusals out of line and the tests inline: each check had been a call of its own, which
+// cost a single call 0.5 to 1 ns of its 11 to 22 at 6 of 33 to 8 of 64.
+[[noreturn, gnu::noinline, gnu::cold]] void RefuseRank(const Space& space, Rank rank) {
   throw std::out_of_range("rank " + std::to_string(rank) + " is outside the " +
                           std::to_string(space.Count()) + " combinations of " + Name(space));
 }
@@ -37,8 +37,7 @@ inline void CheckRank(const Space& space, Rank rank) {
 }
 
 // The message names the size alone where it is wrong, so that it stays short.
-[[noreturn]] __attribute__((noinline, cold)) void RefuseTupleSize(const Space& space,
-                                                                  std::size_t size) {
+[[noreturn, gnu::noinline, gnu::cold]] void RefuseTupleSize(const Space& space, std::size_t size) {
   throw std::invalid_argument("a tuple of " + Name(space) + " needs " + std::to_string(space.K()) +
                               " numbers, not " + std::to_string(size));
 }
@@ -48,12 +47,12 @@ inline void CheckTupleSize(const Space& space, std::size_t size) {
     RefuseTupleSize(space, size);
 }
 
-[[noreturn]] __attribute__((noinline, cold)) void RefuseMask(const Space& space, Mask mask) {
+[[noreturn, gnu::noinline, gnu::cold]] void RefuseMask(const Space& space, Mask mask) {
   throw std::invalid_argument("mask " + Hex(mask) + " is not " + Name(space) + " numbers");
 }
 
-[[noreturn]] __attribute__((noinline, cold)) void RefuseTuple(const Space& space,
-                                                              std::span<const Number> tuple) {
+[[noreturn, gnu::noinline, gnu::cold]] void RefuseTuple(const Space& space,
+                                                        std::span<const Number> tuple) {
   std::string numbers;
   for (Number number : tuple) numbers += (numbers.empty() ? "" : ", ") + std::to_string(number);
   throw std::invalid_argument("(" + numbers + ") is not " + std::to_string(space.K()) +

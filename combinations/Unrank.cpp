@@ -14,8 +14,8 @@ namespace combobench::combinations::detail {
 namespace {
 
 // Sparse masks are unranked a bit at a time, each bit found in one step from a guide; dense ones
-// four places at a time, by scalar compares on every path; the last sixteen places of either in
-// one lookup. Each step waits for the one before, so the step count is the cost.
+// six places at a time on AVX-512 and four elsewhere; the last sixteen places of either in one
+// lookup. Each step waits for the one before, so the step count is the cost.
 
 // --- A bit at a time ---
 
@@ -63,11 +63,11 @@ constexpr int PopcountOfNibble(unsigned value) {
 // The k <= 32 bits of n places, the four places from 4h down to 16 in turn, then the last
 // sixteen from Tail. A step's value is the count of its 16 sums at most the remainder, less one:
 // 16 compares that do not wait for one another, the sign of rank - sum (1 where the sum is too
-// large; both below 2^63) summed as a tree. Scalar compares measured faster here than a vector
-// compare, whose trips between the general and the vector registers cost more than the compares
-// (AVX-512 5.5 ns a step, AVX2 6.5, scalar 5). The value's bits set the next step's sums, which
-// stand at j' = j - popcount(value). With no bit left (j = 0), every value but 0 has an empty
-// block, so the rest come out 0.
+// large; both below 2^63) summed as a tree. On AVX2 they measured faster than a vector compare,
+// whose trips between the general and the vector registers cost more than the compares (6.5 ns
+// a step against 5.1); the portable path had no such step. The value's bits set the next step's
+// sums, which stand at j' = j - popcount(value). With no bit left (j = 0), every value but 0 has an
+// empty block, so the rest come out 0.
 Mask ByNibbles(int n, int k, Rank rank) {
   Mask mask = 0;
   int j = k;
@@ -120,6 +120,7 @@ COMBOBENCH_TARGET_AVX512 Mask SextetsAvx512(int n, int k, Rank rank) {
   }
   return mask | TailBits(j, rank);
 }
+
 COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE int FitsAvx512(const std::uint64_t* sums,
                                                                 Rank rank) {
   const __m512i r = _mm512_set1_epi64(static_cast<long long>(rank));
@@ -163,9 +164,9 @@ bool WidePays(int n, int k) {
 }
 
 // Bits left for the tail where k of n bits have about 3 below place 16 (from 12 of 64): at 16 of
-// 64 about 4, 59 to 54 ns a call waiting for the one before and 47 to 44 ns in a loop. With
+// 64 about 4, 59 to 52 ns a call waiting for the one before and 46 to 42 ns in a loop. With
 // fewer, the branch that ends the search, failing once a call, cost about what it saved: at 6 of
-// 33 19 to 17 ns waiting, but 15 to 17 ns in a loop.
+// 33 19 to 17 ns waiting, but a tuple 15 to 17 ns in a loop.
 bool TailPays(int n, int k) { return 16 * k >= 3 * n; }
 
 using Search = Mask (*)(int n, int k, Rank rank);
@@ -189,8 +190,8 @@ Mask Unrank(int n, int k, Rank rank) {
   return flip ^ (TailPays(n, k) ? GuidedBits<true>(k, rank) : GuidedBits<false>(k, rank));
 }
 
-// Six places a step on AVX-512 (about 7.3 ns each), four elsewhere (5.1 ns; 8 of 16 past n = 40,
-// 18 of 64).
+// Six places a step on AVX-512 (about 7.3 ns each), four elsewhere (5.1 ns): from 10 of 40 and
+// 17 of 64 (18 elsewhere) on.
 #if COMBOBENCH_HAS_X86_VECTORS
 constexpr Search UnrankAvx512 = Unrank<SextetsAvx512, WidePays<SextetWidth, 73>>;
 #endif

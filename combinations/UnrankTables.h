@@ -89,7 +89,7 @@ inline Mask TailBits(int j, Rank rank) {
 // Six places at a time above the last sixteen: for j bits below place 16 + 6w + 6 (w = 0..7,
 // j = 0..32) and each value c of the six places from 16 + 6w, how many masks have a smaller
 // value there, the sums of C(16 + 6w, j - popcount(c)) over the values below c (at most
-// C(64, 32), so no overflow). 33 x 8 rows of 64 (135 KB).
+// C(64, 32), so no overflow). 33 x 8 rows of 64 (132 KB).
 inline constexpr int SextetWidth = 6;
 inline constexpr int Sextets = (Space::MaxN - TailPlaces) / SextetWidth;
 alignas(64) inline constexpr auto SextetSums = [] {

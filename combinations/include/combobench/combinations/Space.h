@@ -40,9 +40,9 @@ class Space {
   // bit a step from a guide (the place from the remainder's leading bits, then one compare), or
   // where that takes more steps (dense masks) six places a step on AVX-512, four elsewhere; the
   // places below 16 in one lookup, and so any space of up to 16 numbers. The best of many passes
-  // of calls in a loop (Zen 5 at 4.5 GHz, load 4-6): 3 ns up to 3 bits, 12 ns at 6 of 49, 17 ns
-  // at 8 of 64, 44 ns at 16 of 64, 20 ns at 20 of 40, 46 ns at 32 of 64; each call waiting for
-  // the one before, 19, 27, 53, 32 and 63 ns. Its tables, shared by every space and built when
+  // of calls in a loop (Zen 5 at 4.5 GHz, load 4-5): 3 ns up to 3 bits, 11 ns at 6 of 49, 16 ns
+  // at 8 of 64, 42 ns at 16 of 64, 20 ns at 20 of 40, 46 ns at 32 of 64; each call waiting for
+  // the one before, 19, 27, 52, 34 and 62 ns. Its tables, shared by every space and built when
   // compiled: 56 KB of guide, 66 and 132 KB of counts, 128 KB for the last 16 places and 4 KB
   // for the last two bits.
   Mask MaskAt(Rank rank) const;
@@ -68,9 +68,9 @@ class Space {
   // The masks at `ranks`, in their order, into `masks`: MaskAt of each, four searched in lock
   // step so that their chains of steps overlap (dense ones four places a step on every vector
   // path). Throws, writing nothing, std::invalid_argument unless the spans are the same size and
-  // std::out_of_range unless every rank < Count(). Per mask (Zen 5, load 4-6): 7 ns at 6 of 49,
-  // 10 ns at 8 of 64, 21 ns at 16 of 64, 12 ns at 20 of 40, 22 ns at 32 of 64 (MaskAt in a loop:
-  // 12, 17, 44, 20, 46 ns).
+  // std::out_of_range unless every rank < Count(). Per mask (Zen 5, load 4): 7 ns at 6 of 49, 9
+  // ns at 8 of 64, 20 ns at 16 of 64, 11 ns at 20 of 40, 21 ns at 32 of 64 (MaskAt in a loop:
+  // 11, 16, 42, 20, 46 ns).
   void MasksAt(std::span<const Rank> ranks, std::span<Mask> masks) const;
   // The tuples at `ranks`, k bytes each back to back, into `tuples`: TupleAt of each, searched
   // as MasksAt does. Throws, writing nothing, std::invalid_argument unless tuples.size() is k
