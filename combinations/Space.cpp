@@ -24,18 +24,39 @@ std::string Hex(Mask mask) {
   return text;
 }
 
-void CheckRank(const Space& space, Rank rank) {
-  if (rank >= space.Count())
-    throw std::out_of_range("rank " + std::to_string(rank) + " is outside the " +
-                            std::to_string(space.Count()) + " combinations of " + Name(space));
+// The refusals out of line and the tests inline: each check had been a call of its own, which
+// cost a single call 0.5 to 1 ns of its 11 to 22 at 6 of 33 to 8 of 64.
+[[noreturn, gnu::noinline, gnu::cold]] void RefuseRank(const Space& space, Rank rank) {
+  throw std::out_of_range("rank " + std::to_string(rank) + " is outside the " +
+                          std::to_string(space.Count()) + " combinations of " + Name(space));
+}
+
+inline void CheckRank(const Space& space, Rank rank) {
+  if (rank >= space.Count()) [[unlikely]]
+    RefuseRank(space, rank);
 }
 
 // The message names the size alone where it is wrong, so that it stays short.
-void CheckTupleSize(const Space& space, std::size_t size) {
-  if (size != static_cast<std::size_t>(space.K()))
-    throw std::invalid_argument("a tuple of " + Name(space) + " needs " +
-                                std::to_string(space.K()) + " numbers, not " +
-                                std::to_string(size));
+[[noreturn, gnu::noinline, gnu::cold]] void RefuseTupleSize(const Space& space, std::size_t size) {
+  throw std::invalid_argument("a tuple of " + Name(space) + " needs " + std::to_string(space.K()) +
+                              " numbers, not " + std::to_string(size));
+}
+
+inline void CheckTupleSize(const Space& space, std::size_t size) {
+  if (size != static_cast<std::size_t>(space.K())) [[unlikely]]
+    RefuseTupleSize(space, size);
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void RefuseMask(const Space& space, Mask mask) {
+  throw std::invalid_argument("mask " + Hex(mask) + " is not " + Name(space) + " numbers");
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void RefuseTuple(const Space& space,
+                                                        std::span<const Number> tuple) {
+  std::string numbers;
+  for (Number number : tuple) numbers += (numbers.empty() ? "" : ", ") + std::to_string(number);
+  throw std::invalid_argument("(" + numbers + ") is not " + std::to_string(space.K()) +
+                              " strictly ascending numbers from 1 to " + std::to_string(space.N()));
 }
 
 }  // namespace
@@ -54,8 +75,8 @@ Mask Space::MaskAt(Rank rank) const {
 
 Rank Space::RankOfMask(Mask mask) const {
   const bool inside = n_ == 64 || mask >> n_ == 0;
-  if (!inside || std::popcount(mask) != k_)
-    throw std::invalid_argument("mask " + Hex(mask) + " is not " + Name(*this) + " numbers");
+  if (!inside || std::popcount(mask) != k_) [[unlikely]]
+    RefuseMask(*this, mask);
   return detail::AscendingRankOf(n_, k_, mask);
 }
 
@@ -67,11 +88,9 @@ void Space::TupleAt(Rank rank, std::span<Number> tuple) const {
 
 Rank Space::RankOfTuple(std::span<const Number> tuple) const {
   CheckTupleSize(*this, tuple.size());
-  if (const std::optional<Rank> rank = detail::LexRankFast(n_, k_, tuple.data())) return *rank;
-  std::string numbers;
-  for (Number number : tuple) numbers += (numbers.empty() ? "" : ", ") + std::to_string(number);
-  throw std::invalid_argument("(" + numbers + ") is not " + std::to_string(k_) +
-                              " strictly ascending numbers from 1 to " + std::to_string(n_));
+  if (const std::optional<Rank> rank = detail::LexRankFast(n_, k_, tuple.data())) [[likely]]
+    return *rank;
+  RefuseTuple(*this, tuple);
 }
 
 void Space::MasksAt(std::span<const Rank> ranks, std::span<Mask> masks) const {

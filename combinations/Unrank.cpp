@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Ranking.h"
+#include "UnrankTables.h"
 #include "combobench/combinations/detail/Writers.h"
 #include "combobench/common/VectorTarget.h"
 
@@ -13,66 +14,24 @@ namespace combobench::combinations::detail {
 namespace {
 
 // Sparse masks are unranked a bit at a time, each bit found in one step from a guide; dense ones
-// four places at a time. Each step waits for the one before, so the step count is the cost.
+// six places at a time on AVX-512 and four elsewhere; the last sixteen places of either in one
+// lookup. Each step waits for the one before, so the step count is the cost.
 
 // --- A bit at a time ---
 
-// The remainder's bucket: itself below 64, then 32 buckets to each power of two (its six
-// leading bits). Monotone, so a bucket is an interval of remainders, at most a 32nd as wide as
-// the least of them: narrower than the gap C(b, j - 1) from one place's count C(b, j) to the
-// next's there for every j >= 2 and b <= 63, so a bucket holds at most one place's count
-// (checked below when the guide is built).
-constexpr int Bucket(Rank rank) {
-  const int shift = 58 - std::countl_zero(rank | 32);
-  return (shift << 5) + static_cast<int>(rank >> shift);
-}
-
-// The least remainder in `bucket`.
-constexpr Rank Least(int bucket) {
-  if (bucket < 64) return static_cast<Rank>(bucket);
-  return static_cast<Rank>(bucket % 32 + 32) << (bucket / 32 - 1);
-}
-
-// Every remainder is below C(64, 32).
-constexpr int Buckets = Bucket(Binomial(Space::MaxN, MaxBits) - 1) + 1;
-
-// For j = 2..32 and each bucket, the highest place b <= 63 with C(b, j) <= the bucket's least
-// remainder: the place of every remainder in the bucket is that one or the next. 31 rows of
-// 1811 bytes (56 KB), built when compiled; two counts in one bucket fail the build.
-alignas(64) constexpr auto Guide = [] {
-  std::array<std::array<std::uint8_t, Buckets>, MaxBits + 1> guide{};
-  for (int j = 2; j <= MaxBits; ++j) {
-    int place = j - 1;  // C(j - 1, j) = 0
-    for (int bucket = 0; bucket < Buckets; ++bucket) {
-      while (place < Space::MaxN - 1 && Binomial(place + 1, j) <= Least(bucket)) ++place;
-      const Rank most = bucket + 1 < Buckets ? Least(bucket + 1) - 1 : ~Rank{0};
-      if (place + 2 <= Space::MaxN && Binomial(place + 2, j) <= most)
-        throw "a bucket holds two places";
-      guide[static_cast<std::size_t>(j)][static_cast<std::size_t>(bucket)] =
-          static_cast<std::uint8_t>(place);
-    }
-  }
-  return guide;
-}();
-
-// The last two bits, by the remainder below C(64, 2): the higher place in the high byte. 4 KB.
-alignas(64) constexpr auto Pairs = [] {
-  std::array<std::uint16_t, Binomial(Space::MaxN, 2)> pairs{};
-  for (int high = 1; high < Space::MaxN; ++high)
-    for (int low = 0; low < high; ++low)
-      pairs[static_cast<std::size_t>(Binomial(high, 2) + Binomial(low, 1))] =
-          static_cast<std::uint16_t>(high << 8 | low);
-  return pairs;
-}();
-
 // The k <= 32 bits from the top: each the guide's place or the next, told by one compare with
-// the next place's count, and the last two from a table. The compiler makes the compare a
-// branch, which fails about half the time and still measured faster than arithmetic that waits
-// for the compare: while the guess holds, the next bit's search starts before the compare ends.
+// the next place's count, and the last two from a table; with `tail`, all that are left from
+// Tail once they lie below place 16 (the remainder below C(16, j)). The compiler makes the
+// compare a branch, which fails about half the time and still measured faster than arithmetic
+// that waits for the compare: while the guess holds, the next bit's search starts before the
+// compare ends.
+template <bool tail>
 Mask GuidedBits(int k, Rank rank) {
   if (k == 1) return Mask{1} << rank;  // C(b, 1) = b
   Mask mask = 0;
   for (int j = k; j > 2; --j) {
+    if (tail && rank < Binomials[static_cast<std::size_t>(j)][RowPadding + TailPlaces])
+      return mask | TailBits(j, rank);
     const int place = Guide[static_cast<std::size_t>(j)][static_cast<std::size_t>(Bucket(rank))];
     const std::uint64_t* const counts =
         Binomials[static_cast<std::size_t>(j)].data() + RowPadding + place;
@@ -87,26 +46,80 @@ Mask GuidedBits(int k, Rank rank) {
 
 // --- Four places at a time ---
 
-// The k <= 32 bits of n places, the four places from 4h down to 0 in turn, each a search of 16
-// sums that do not wait for one another: `fits(sums, rank)`, how many of them are at most the
-// remainder (from 1: the first is 0), is all a path adds. With no bit left (j = 0), every value
-// but 0 has an empty block, so the rest come out 0.
-template <class Fits>
-COMBOBENCH_FORCE_INLINE Mask ByNibbles(int n, int k, Rank rank, Fits fits) {
+// The bits of a value of four places, from a nibble of counts: no count instruction, which the
+// portable path lacks.
+constexpr int PopcountOfNibble(unsigned value) {
+  return static_cast<int>(0x4332'3221'3221'2110 >> 4 * value & 0xF);
+}
+
+// Keeps the compiler from folding a tree of sums back into a chain of adds, which it did, one add
+// waiting for the next.
+#if defined(__GNUC__)
+#define COMBOBENCH_KEEP(value) asm("" : "+r"(value))
+#else
+#define COMBOBENCH_KEEP(value) (void)(value)
+#endif
+
+// The k <= 32 bits of n places, the four places from 4h down to 16 in turn, then the last
+// sixteen from Tail. A step's value is the count of its 16 sums at most the remainder, less one:
+// 16 compares that do not wait for one another, the sign of rank - sum (1 where the sum is too
+// large; both below 2^63) summed as a tree. On AVX2 they measured faster than a vector compare,
+// whose trips between the general and the vector registers cost more than the compares (6.5 ns
+// a step against 5.1); the portable path had no such step. The value's bits set the next step's
+// sums, which stand at j' = j - popcount(value). With no bit left (j = 0), every value but 0 has an
+// empty block, so the rest come out 0.
+Mask ByNibbles(int n, int k, Rank rank) {
   Mask mask = 0;
   int j = k;
-  for (int h = (n + 3) / 4 - 1; h >= 0; --h) {
+  for (int h = (n + 3) / 4 - 1; h >= TailPlaces / 4; --h) {
     const std::uint64_t* const sums =
         Nibbles[static_cast<std::size_t>(j)][static_cast<std::size_t>(h)].data();
-    const int value = fits(sums, rank) - 1;
+    std::uint64_t over[8];
+    for (int c = 0; c < 8; ++c) {
+      over[c] = ((rank - sums[c]) >> 63) + ((rank - sums[c + 8]) >> 63);
+      COMBOBENCH_KEEP(over[c]);
+    }
+    for (int c = 0; c < 4; ++c) {
+      over[c] += over[c + 4];
+      COMBOBENCH_KEEP(over[c]);
+    }
+    const auto too_large = static_cast<unsigned>((over[0] + over[1]) + (over[2] + over[3]));
+    const unsigned value = 15 - too_large;
     rank -= sums[value];
-    mask |= Mask(static_cast<unsigned>(value)) << 4 * h;
-    j -= std::popcount(static_cast<unsigned>(value));
+    mask |= Mask{value} << 4 * h;
+    j -= 4 - PopcountOfNibble(too_large);  // the bits of 15 - x are those x lacks
   }
-  return mask;
+  return mask | TailBits(j, rank);
 }
 
 #if COMBOBENCH_HAS_X86_VECTORS
+
+// The k <= 32 bits of n places, six places at a time from the top window that holds a place
+// below n, then the last sixteen from Tail: the 64 sums of a window compared at once, the count
+// of those that fit being the value. A step took about 7 ns against a nibble step's 5.5: two
+// thirds of the steps for a third more a step. A window reaching past n is safe: a value with a
+// bit there has more masks below it than there are ranks.
+COMBOBENCH_TARGET_AVX512 Mask SextetsAvx512(int n, int k, Rank rank) {
+  Mask mask = 0;
+  int j = k;
+  for (int w = (n - TailPlaces - 1) / SextetWidth; w >= 0 && n > TailPlaces; --w) {
+    const std::uint64_t* const sums =
+        SextetSums[static_cast<std::size_t>(j)][static_cast<std::size_t>(w)].data();
+    const __m512i r = _mm512_set1_epi64(static_cast<long long>(rank));
+    __mmask8 fit[8];
+    for (int q = 0; q < 8; ++q)
+      fit[q] = _mm512_cmple_epu64_mask(_mm512_load_si512(sums + 8 * q), r);
+    // Joined in mask registers, as FitsAvx512 does.
+    const __mmask64 all = _mm512_kunpackd(
+        _mm512_kunpackw(_mm512_kunpackb(fit[7], fit[6]), _mm512_kunpackb(fit[5], fit[4])),
+        _mm512_kunpackw(_mm512_kunpackb(fit[3], fit[2]), _mm512_kunpackb(fit[1], fit[0])));
+    const int value = std::popcount(_cvtmask64_u64(all)) - 1;
+    rank -= sums[value];
+    mask |= Mask(static_cast<unsigned>(value)) << (TailPlaces + SextetWidth * w);
+    j -= std::popcount(static_cast<unsigned>(value));
+  }
+  return mask | TailBits(j, rank);
+}
 
 COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE int FitsAvx512(const std::uint64_t* sums,
                                                                 Rank rank) {
@@ -131,26 +144,40 @@ COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE int FitsAvx2(const std::uint64_t*
   return 16 - above / 2;
 }
 
-COMBOBENCH_TARGET_AVX512 Mask NibblesAvx512(int n, int k, Rank rank) {
-  return ByNibbles(n, k, rank, [](auto... a) COMBOBENCH_TARGET_AVX512 { return FitsAvx512(a...); });
-}
-COMBOBENCH_TARGET_AVX2 Mask NibblesAvx2(int n, int k, Rank rank) {
-  return ByNibbles(n, k, rank, [](auto... a) COMBOBENCH_TARGET_AVX2 { return FitsAvx2(a...); });
-}
-
 #endif
 
-using Nibbled = Mask (*)(int n, int k, Rank rank);
-
 // On a busy machine a nibble step took about 6 ns and a bit step 5: nibbles where ceil(n / 4)
-// of them beat about k - 1 bit steps (from 11 of 32 and 21 of 64 on).
+// of them beat about k - 1 bit steps (from 11 of 32 and 21 of 64 on). Many ranks at once.
 bool Dense(int n, int k) { return 5 * (k - 1) > 6 * ((n + 3) / 4); }
 
-// k = n leaves no bit to place: its one mask is all of them. Above n / 2, the complement's
-// bits, whose masks run backwards. The portable path (no `nibbles`) places a bit at a time
-// everywhere: sixteen scalar compares a step cost more than the steps they save.
-template <Nibbled nibbles>
+// The steps of `width` places above the last sixteen.
+constexpr int WideSteps(int n, int width) {
+  return n > TailPlaces ? (n - TailPlaces + width - 1) / width : 0;
+}
+
+// A single call, each waiting for the one before (Zen 5 at 4.5 GHz): a bit step took about 3.9
+// ns, a step of `width` places `tenths` tenths of a nanosecond, the last bits' lookups about the
+// same. Wide steps where they beat the k - 2 bit steps.
+template <int width, int tenths>
+bool WidePays(int n, int k) {
+  return tenths * WideSteps(n, width) < 39 * (k - 2);
+}
+
+// Bits left for the tail where k of n bits have about 3 below place 16 (from 12 of 64): at 16 of
+// 64 about 4, 59 to 52 ns a call waiting for the one before and 46 to 42 ns in a loop. With
+// fewer, the branch that ends the search, failing once a call, cost about what it saved: at 6 of
+// 33 19 to 17 ns waiting, but a tuple 15 to 17 ns in a loop.
+bool TailPays(int n, int k) { return 16 * k >= 3 * n; }
+
+using Search = Mask (*)(int n, int k, Rank rank);
+using Pays = bool (*)(int n, int k);
+
+// Up to 16 places, any k: one lookup. k = n leaves no bit to place: its one mask is all of them.
+// Above n / 2, the complement's bits, whose masks run backwards. Then `wide` steps where they
+// pay, else a bit at a time.
+template <Search wide, Pays pays>
 Mask Unrank(int n, int k, Rank rank) {
+  if (n <= TailPlaces) return TailBits(k, rank);
   const Mask all = ~Mask{0} >> (64 - n);
   if (k == n) return all;
   Mask flip = 0;
@@ -159,10 +186,16 @@ Mask Unrank(int n, int k, Rank rank) {
     k = n - k;
     flip = all;
   }
-  if constexpr (nibbles != nullptr)
-    if (Dense(n, k)) return flip ^ nibbles(n, k, rank);
-  return flip ^ GuidedBits(k, rank);
+  if (pays(n, k)) return flip ^ wide(n, k, rank);
+  return flip ^ (TailPays(n, k) ? GuidedBits<true>(k, rank) : GuidedBits<false>(k, rank));
 }
+
+// Six places a step on AVX-512 (about 7.3 ns each), four elsewhere (5.1 ns): from 10 of 40 and
+// 17 of 64 (18 elsewhere) on.
+#if COMBOBENCH_HAS_X86_VECTORS
+constexpr Search UnrankAvx512 = Unrank<SextetsAvx512, WidePays<SextetWidth, 73>>;
+#endif
+constexpr Search UnrankElsewhere = Unrank<ByNibbles, WidePays<4, 51>>;
 
 // --- Many ranks at once ---
 
@@ -195,12 +228,12 @@ COMBOBENCH_FORCE_INLINE void GuidedBitsTogether(int k, Rank* rank, Mask* mask) {
   }
 }
 
-// ByNibbles for Lanes remainders.
+// ByNibbles for Lanes remainders, the last sixteen places of each from Tail.
 template <class Fits>
 COMBOBENCH_FORCE_INLINE void ByNibblesTogether(int n, int k, Rank* rank, Mask* mask, Fits fits) {
   int j[Lanes];
   for (int l = 0; l < Lanes; ++l) j[l] = k, mask[l] = 0;
-  for (int h = (n + 3) / 4 - 1; h >= 0; --h)
+  for (int h = (n + 3) / 4 - 1; h >= TailPlaces / 4; --h)
     for (int l = 0; l < Lanes; ++l) {
       const std::uint64_t* const sums =
           Nibbles[static_cast<std::size_t>(j[l])][static_cast<std::size_t>(h)].data();
@@ -209,6 +242,7 @@ COMBOBENCH_FORCE_INLINE void ByNibblesTogether(int n, int k, Rank* rank, Mask* m
       mask[l] |= Mask(static_cast<unsigned>(value)) << 4 * h;
       j[l] -= std::popcount(static_cast<unsigned>(value));
     }
+  for (int l = 0; l < Lanes; ++l) mask[l] |= TailBits(j[l], rank[l]);
 }
 
 #if COMBOBENCH_HAS_X86_VECTORS
@@ -225,7 +259,7 @@ COMBOBENCH_TARGET_AVX2 void NibblesTogetherAvx2(int n, int k, Rank* rank, Mask* 
 using NibbledTogether = void (*)(int n, int k, Rank* rank, Mask* mask);
 
 // Unrank for `count` ranks: Lanes at a time, then the rest one by one.
-template <Nibbled nibbles, NibbledTogether together>
+template <Search single, NibbledTogether together>
 void UnrankMany(int n, int k, const Rank* ranks, Mask* masks, std::size_t count) {
   std::size_t i = 0;
   if (k < n) {
@@ -245,19 +279,18 @@ void UnrankMany(int n, int k, const Rank* ranks, Mask* masks, std::size_t count)
       for (int l = 0; l < Lanes; ++l) masks[i + l] = flip ^ mask[l];
     }
   }
-  for (; i < count; ++i) masks[i] = Unrank<nibbles>(n, k, ranks[i]);
+  for (; i < count; ++i) masks[i] = single(n, k, ranks[i]);
 }
 
 }  // namespace
 
 Mask AscendingMaskOn(VectorPath path, int n, int k, Rank rank) {
 #if COMBOBENCH_HAS_X86_VECTORS
-  if (path == VectorPath::Avx512) return Unrank<NibblesAvx512>(n, k, rank);
-  if (path == VectorPath::Avx2) return Unrank<NibblesAvx2>(n, k, rank);
+  if (path == VectorPath::Avx512) return UnrankAvx512(n, k, rank);
 #else
   (void)path;
 #endif
-  return Unrank<nullptr>(n, k, rank);
+  return UnrankElsewhere(n, k, rank);
 }
 
 Mask AscendingMaskFast(int n, int k, Rank rank) {
@@ -269,13 +302,13 @@ void AscendingMasksOn(VectorPath path, int n, int k, const Rank* ranks, Mask* ma
                       std::size_t count) {
 #if COMBOBENCH_HAS_X86_VECTORS
   if (path == VectorPath::Avx512)
-    return UnrankMany<NibblesAvx512, NibblesTogetherAvx512>(n, k, ranks, masks, count);
+    return UnrankMany<UnrankAvx512, NibblesTogetherAvx512>(n, k, ranks, masks, count);
   if (path == VectorPath::Avx2)
-    return UnrankMany<NibblesAvx2, NibblesTogetherAvx2>(n, k, ranks, masks, count);
+    return UnrankMany<UnrankElsewhere, NibblesTogetherAvx2>(n, k, ranks, masks, count);
 #else
   (void)path;
 #endif
-  UnrankMany<nullptr, nullptr>(n, k, ranks, masks, count);
+  UnrankMany<UnrankElsewhere, nullptr>(n, k, ranks, masks, count);
 }
 
 void AscendingMasksFast(int n, int k, const Rank* ranks, Mask* masks, std::size_t count) {

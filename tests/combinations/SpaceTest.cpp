@@ -210,6 +210,68 @@ TEST(Space, UnrankIsExactAtEveryBoundaryOfTheTopFourPlaces) {
   }
 }
 
+// The rank of the mask with `bits` (ascending places) in ascending order: the sum of C(bit, j) over
+// them, the j-th lowest counted from 1.
+Rank RankOfBits(const std::vector<int>& bits) {
+  Rank rank = 0;
+  for (std::size_t j = 0; j < bits.size(); ++j) rank += testing::Count(bits[j], int(j) + 1);
+  return rank;
+}
+
+// Several places a step, from the top: the value of the places from `low` up to `low + width`
+// is the highest whose count of masks below it (with the places above as they are) fits in the
+// remainder. At each of those counts and next to them, for every window of two layouts, six
+// places from 16 (AVX-512) and four (elsewhere), both above the last sixteen places, which come
+// from one lookup, as do the bits left once they lie below place 16 a bit at a time; the places
+// above a window those of a mask a third of the way into the space, or none; widths whose top
+// window runs past n by each amount; and the complements, whose ranks run backwards.
+TEST(Space, UnrankIsExactAtEveryBoundaryOfEveryStepOfSeveralPlaces) {
+  struct Layout {
+    int width;
+    std::vector<int> lows;
+  } layouts[2] = {{6, {}}, {4, {}}};
+  for (int low = 16; low < 64; low += 6) layouts[0].lows.push_back(low);
+  for (int low = 16; low < 64; low += 4) layouts[1].lows.push_back(low);
+  std::vector<int> widths;
+  for (int n = 17; n <= 29; ++n) widths.push_back(n);
+  widths.insert(widths.end(), {33, 40, 47, 48, 58, 63, 64});
+  for (VectorPath path : SupportedPaths()) {
+    SCOPED_TRACE(Name(path));
+    for (int n : widths)
+      for (int k = 1; 2 * k <= n; ++k) {
+        const Rank count = testing::Count(n, k);
+        for (Rank base : {Rank{0}, count / 3}) {
+          const std::vector<int> bits = testing::BitsAtRank(n, k, base);
+          for (const Layout& layout : layouts)
+            for (int low : layout.lows) {
+              const int top = low + layout.width;  // the window's places: low up to top
+              if (low >= n) continue;
+              std::vector<int> above;
+              for (int bit : bits)
+                if (bit >= top) above.push_back(bit);
+              const int left = k - int(above.size());
+              for (unsigned value = 0; value < 1u << layout.width; ++value) {
+                const int ones = std::popcount(value), rest = left - ones;
+                if (rest < 0 || rest > low || (n < top && value >> (n - low) != 0)) continue;
+                // The least mask with `value` there: the rest of its bits the lowest.
+                std::vector<int> least;
+                for (int bit = 0; bit < rest; ++bit) least.push_back(bit);
+                for (int place = 0; place < layout.width; ++place)
+                  if (value >> place & 1) least.push_back(low + place);
+                least.insert(least.end(), above.begin(), above.end());
+                const Rank rank = RankOfBits(least);
+                for (Rank near : {rank - 1, rank, rank + 1})
+                  if (near < count) {
+                    ExpectUnranksTo(path, n, k, near);
+                    ExpectUnranksTo(path, n, n - k, count - 1 - near);
+                  }
+              }
+            }
+        }
+      }
+  }
+}
+
 // Many ranks at once, a few in lock step and the rest one by one, on each path: spaces of a bit at
 // a time and of four places at a time, complements, k = 1 and k = n, and counts around the lock
 // step's width and the tuples' block of 64; the tuples between guard bytes left untouched.

@@ -38,11 +38,13 @@ class Space {
   // The mask at `rank` in ascending order. Throws std::out_of_range unless rank < Count().
   // Places the bits of min(k, n - k) from the top, each step waiting for the one before: one
   // bit a step from a guide (the place from the remainder's leading bits, then one compare), or
-  // four places a step where that takes fewer steps (dense masks, on the vector paths). The best
-  // of many passes of calls in a loop on a busy machine: 4-6 ns up to 3 bits, 15 ns at 6 of 49,
-  // 23 ns at 8 of 64, 62 ns at 16 of 64, 95 ns at 32 of 64; each call waiting for the one before,
-  // 26, 36, 78 and 120 ns. Its tables, shared by every space and built when compiled: 56 KB of
-  // guide, 66 KB of counts and 4 KB for the last two bits.
+  // where that takes more steps (dense masks) six places a step on AVX-512, four elsewhere; the
+  // places below 16 in one lookup, and so any space of up to 16 numbers. The best of many passes
+  // of calls in a loop (Zen 5 at 4.5 GHz, load 4-5): 3 ns up to 3 bits, 11 ns at 6 of 49, 16 ns
+  // at 8 of 64, 42 ns at 16 of 64, 20 ns at 20 of 40, 46 ns at 32 of 64; each call waiting for
+  // the one before, 19, 27, 52, 34 and 62 ns. Its tables, shared by every space and built when
+  // compiled: 56 KB of guide, 66 and 132 KB of counts, 128 KB for the last 16 places and 4 KB
+  // for the last two bits.
   Mask MaskAt(Rank rank) const;
   // The rank of `mask` in ascending order. Throws std::invalid_argument unless it has exactly k
   // bits, all below bit n. Independent lookups: one a bit up to 12 bits (or 12 left out), else
@@ -53,7 +55,7 @@ class Space {
   // Writes the tuple at `rank` in lexicographic order into `tuple`. Throws, writing nothing,
   // std::out_of_range unless rank < Count() and std::invalid_argument unless tuple.size() == k.
   // MaskAt's search, and the numbers packed from the mask by vector where the processor can
-  // (AVX-512 VBMI2), else one at a time: 4-7 ns more than MaskAt with packing, about 0.7 ns a
+  // (AVX-512 VBMI2), else one at a time: 4-8 ns more than MaskAt with packing, about 0.7 ns a
   // number more without.
   void TupleAt(Rank rank, std::span<Number> tuple) const;
   // The rank of `tuple` in lexicographic order. Throws std::invalid_argument unless it is k
@@ -64,10 +66,11 @@ class Space {
   Rank RankOfTuple(std::span<const Number> tuple) const;
 
   // The masks at `ranks`, in their order, into `masks`: MaskAt of each, four searched in lock
-  // step so that their chains of steps overlap. Throws, writing nothing, std::invalid_argument
-  // unless the spans are the same size and std::out_of_range unless every rank < Count(). On a
-  // busy machine, per mask: 10 ns at 6 of 49, 13 ns at 8 of 64, 28 ns at 16 of 64, 37 ns at 32
-  // of 64 (MaskAt in a loop: 15, 23, 62, 95 ns).
+  // step so that their chains of steps overlap (dense ones four places a step on every vector
+  // path). Throws, writing nothing, std::invalid_argument unless the spans are the same size and
+  // std::out_of_range unless every rank < Count(). Per mask (Zen 5, load 4): 7 ns at 6 of 49, 9
+  // ns at 8 of 64, 20 ns at 16 of 64, 11 ns at 20 of 40, 21 ns at 32 of 64 (MaskAt in a loop:
+  // 11, 16, 42, 20, 46 ns).
   void MasksAt(std::span<const Rank> ranks, std::span<Mask> masks) const;
   // The tuples at `ranks`, k bytes each back to back, into `tuples`: TupleAt of each, searched
   // as MasksAt does. Throws, writing nothing, std::invalid_argument unless tuples.size() is k
