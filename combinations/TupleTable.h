@@ -33,6 +33,10 @@ constexpr std::size_t PatternPeriod(int k) {
   return std::lcm(static_cast<std::size_t>(k), std::size_t{64});
 }
 
+// `records` records of `width` bytes at `bytes`: the tails of `low` numbers from `first` on, up to
+// n, in lexicographic order, at places width - low on (the places before stay as they are).
+void WriteTails(Number* bytes, std::size_t records, int width, int low, int first, int n);
+
 // The tails of one space, k bytes a record; built once for each space in use.
 class TupleTails {
  public:
@@ -73,6 +77,34 @@ class TupleTails {
   const Number* MergedTails(int last) const { return merged_bytes_.data() + merged_runs_[last]; }
   const Number* MergedEnd() const { return merged_bytes_.data() + merged_end_; }
 
+  // Levels: where the prefix is many numbers, the runs of tails of one length are short (about
+  // 20 tuples at 11 of 22), and each costs a set-up and a mispredicted exit. A level is a table of
+  // the tails of m numbers all above a bound, within LevelBudget bytes, for m from the low
+  // numbers of the full table up; a tuple's run is that of its shortest prefix, of q = k - m
+  // numbers, whose next number is above the level's bound: the rest of that level's table, under
+  // that prefix. Built where the pattern can stay in registers and k >= LevelsFrom, as measured.
+  static constexpr Rank LevelBudget = 4 * 1024;
+  static constexpr int LevelsFrom = 9;
+  struct LevelRun {
+    std::uint32_t from, to;  // bytes of LevelBytes()
+  };
+  bool Levels() const { return !level_bytes_.empty(); }
+  const Number* LevelBytes() const { return level_bytes_.data(); }
+  // For each prefix length q below 16, the bound its next number must pass (127 where there is
+  // no level of k - q numbers; the full table's is High()).
+  const Number* Bounds() const { return bounds_.data(); }
+  // The highest number at each place of a tuple, n - k + 1 + place, for the first 16 places.
+  const Number* Tops() const { return tops_.data(); }
+  // The run under a prefix of q numbers whose next number is `next`, the first of consecutive
+  // ones: the level's tail (next, next + 1, ..) and those after it.
+  LevelRun LevelRunAt(int q, int next) const {
+    return level_runs_[static_cast<std::size_t>(q * (n_ + 2) + next)];
+  }
+  // The run that holds `tuple`, and the length of its prefix.
+  LevelRun LevelRunOf(const Number* tuple, int& q) const;
+  // The level runs over the table's runs of the full table's tails, for the cost of a split.
+  double RunShare() const { return run_share_; }
+
   // The most pattern blocks the vector writers keep in registers: AVX-512 has 32 of 64 bytes,
   // AVX2 16 of 32, two a block.
   static constexpr int MaxRegisters = 15;
@@ -99,6 +131,15 @@ class TupleTails {
   std::array<std::size_t, Space::MaxN + 1> merged_runs_;
   std::size_t merged_end_;
   alignas(64) std::array<Number, 64 * MaxRegisters> shuffle_;
+  std::vector<Number> level_bytes_;
+  std::vector<LevelRun> level_runs_;
+  std::array<LevelRun, Space::MaxN + 1> levels_;  // each level's table, by prefix length
+  std::array<int, Space::MaxN + 1> level_bounds_;
+  alignas(16) std::array<Number, 16> bounds_;
+  alignas(16) std::array<Number, 16> tops_;
+  double run_share_;
+
+  void BuildLevels();
 };
 
 // What a run's writer knows of its prefix.
@@ -209,7 +250,10 @@ COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE void WriteAvx2Registers(
   const auto store = [&](std::size_t at, __m256i pattern) COMBOBENCH_TARGET_AVX2 {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), block(at, pattern));
   };
-  [&]<int... J>(std::integer_sequence<int, J...>) COMBOBENCH_TARGET_AVX2 {
+  // Inlined: called, its stores of bytes could alias what it captures, and each store would
+  // reload `out` and `tails` (9 to 15 blocks: 2.6x the store loop).
+  [&]<int... J>(std::integer_sequence<int, J...>) COMBOBENCH_TARGET_AVX2
+      __attribute__((always_inline)) {
     const __m256i pattern[R] = {_mm256_shuffle_epi8(
         heads, _mm256_load_si256(reinterpret_cast<const __m256i*>(shuffle + 32 * J)))...};
     std::size_t at = 0;
@@ -240,7 +284,8 @@ COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512Registers(
   const auto store = [&](std::size_t at, __m512i pattern) COMBOBENCH_TARGET_AVX512 {
     _mm512_storeu_si512(out + at, block(at, pattern));
   };
-  [&]<int... J>(std::integer_sequence<int, J...>) COMBOBENCH_TARGET_AVX512 {
+  [&]<int... J>(std::integer_sequence<int, J...>) COMBOBENCH_TARGET_AVX512
+      __attribute__((always_inline)) {
     const __m512i pattern[R] = {_mm512_shuffle_epi8(heads, _mm512_load_si512(shuffle + 64 * J))...};
     std::size_t at = 0;
     for (; at + 64 * R <= size; at += 64 * R) (store(at + 64 * J, pattern[J]), ...);

@@ -10,10 +10,6 @@
 
 namespace combobench::combinations::detail {
 
-namespace {
-
-// `records` records of `width` bytes at `bytes`: the tails of `low` numbers from `first` on, up to
-// n, in lexicographic order, at places width - low on (the places before stay as they are).
 void WriteTails(Number* bytes, std::size_t records, int width, int low, int first, int n) {
   const auto place = static_cast<std::size_t>(width - low);
   int tail[Space::MaxN];
@@ -31,8 +27,6 @@ void WriteTails(Number* bytes, std::size_t records, int width, int low, int firs
   }
 }
 
-}  // namespace
-
 TupleTails::TupleTails(int n, int k)
     : n_(n),
       k_(k),
@@ -42,7 +36,12 @@ TupleTails::TupleTails(int n, int k)
       merged_(Space::MaxN),
       merged_runs_{},
       merged_end_(0),
-      shuffle_{} {
+      shuffle_{},
+      levels_{},
+      level_bounds_{},
+      bounds_{},
+      tops_{},
+      run_share_(1) {
   // Tails of three numbers, or more while the table stays within TailBudget: the longer the
   // tails, the longer the runs, and the fewer set-ups.
   int low = std::min(k, 3);
@@ -91,6 +90,7 @@ TupleTails::TupleTails(int n, int k)
     const auto place = static_cast<int>(byte % width);
     shuffle_[byte] = place < high ? static_cast<Number>(place) : Number{0x80};
   }
+  if (registers_ > 0 && high > 0 && k >= LevelsFrom) BuildLevels();
 }
 
 std::shared_ptr<const TupleTails> TupleTails::For(int n, int k) {
@@ -123,6 +123,7 @@ struct Layout {
   std::size_t period;  // the pattern's
   const TupleTails* tails;
   bool memory;  // whether the pattern is read from memory
+  bool levels;  // whether the runs are the levels' (the pattern in registers)
 };
 
 // Makes pattern `which` hold `prefix`, rewriting it from its first number that differs.
@@ -276,6 +277,66 @@ COMBOBENCH_FORCE_INLINE void WriteRunsInRegisters(const Layout& layout, TuplePos
   at.ahead = false;
 }
 
+// Moves from a run of the levels that has ended to the next: the tuple after its last one is the
+// prefix up to the last place i below its highest, that number one higher, and consecutive
+// numbers on; its run is that of its shortest prefix (of at least i + 1 numbers, where no
+// shorter one passes its level's bound, or i, where the number at i does) whose next number
+// passes its level's bound. In the prefix's register: the bytes past the prefix stay zero.
+COMBOBENCH_FORCE_INLINE void NextLevelRun(const TupleTails& tails, __m128i& prefix, int& high,
+                                          TupleTails::LevelRun& run) {
+  const __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i tops = _mm_load_si128(reinterpret_cast<const __m128i*>(tails.Tops()));
+  const __m128i bounds = _mm_load_si128(reinterpret_cast<const __m128i*>(tails.Bounds()));
+  const auto at_top =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(prefix, tops))) | (~0u << high);
+  // Never past the last run, so that some place is below its highest.
+  const int i = 31 - __builtin_clz(~at_top & 0xFFFFu);
+  const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(prefix));
+  const auto up = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(prefix, prefix)));
+  const int from = static_cast<int>(((i < 8 ? low : up) >> (8 * (i & 7))) & 0xFF) + 1 - i;
+  // The tuple's numbers from place i on: from + place.
+  const __m128i ramp = _mm_add_epi8(places, _mm_set1_epi8(static_cast<char>(from)));
+  const auto passes = (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(ramp, bounds))) |
+                       (1u << tails.High())) &
+                      (~0u << i);
+  high = __builtin_ctz(passes);
+  const __m128i kept = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(i)), places);
+  const __m128i within = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(high)), places);
+  prefix = _mm_and_si128(_mm_or_si128(_mm_and_si128(kept, prefix), _mm_andnot_si128(kept, ramp)),
+                         within);
+  run = tails.LevelRunAt(high, from + high);
+}
+
+// WriteRuns for the levels, the pattern in registers: `write(out, tails, size, limit, prefix)`
+// writes one run.
+template <class Writer>
+COMBOBENCH_FORCE_INLINE void WriteLevelRuns(const Layout& layout, TuplePosition& at, Number* out,
+                                            std::size_t records, Writer write) {
+  const TupleTails& tails = *layout.tails;
+  const Number* const bytes = tails.LevelBytes();
+  const Number* const limit = out + records * static_cast<std::size_t>(layout.k);
+  Number* const stored = at.prefixes[0].data();
+  __m128i prefix = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stored));
+  int high = at.high;
+  TupleTails::LevelRun run = {static_cast<std::uint32_t>(at.from),
+                              static_cast<std::uint32_t>(at.to)};
+  std::size_t left = records * static_cast<std::size_t>(layout.k);
+  for (;;) {
+    const std::size_t part = std::min<std::size_t>(run.to - run.from, left);
+    write(out, bytes + run.from, part, limit, prefix);
+    out += part;
+    left -= part;
+    run.from += static_cast<std::uint32_t>(part);
+    // Moved on only when more is asked, so never past the last run.
+    if (left == 0) break;
+    NextLevelRun(tails, prefix, high, run);
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(stored), prefix);
+  at.high = high;
+  at.from = run.from;
+  at.to = run.to;
+}
+
 // Registers: the pattern's blocks in registers, or 0 for the pattern in memory.
 template <int Registers>
 COMBOBENCH_TARGET_AVX2 void WriteAvx2Path(const Layout& layout, TuplePosition& at, Number* out,
@@ -285,9 +346,11 @@ COMBOBENCH_TARGET_AVX2 void WriteAvx2Path(const Layout& layout, TuplePosition& a
               [](auto... run) COMBOBENCH_TARGET_AVX2 { WriteAvx2(run...); });
   } else {
     const Number* const shuffle = layout.tails->Shuffle();
-    WriteRunsInRegisters(layout, at, out, records, [shuffle](auto... run) COMBOBENCH_TARGET_AVX2 {
+    const auto write = [shuffle](auto... run) COMBOBENCH_TARGET_AVX2 {
       WriteAvx2Registers<Registers>(run..., shuffle);
-    });
+    };
+    if (layout.levels) return WriteLevelRuns(layout, at, out, records, write);
+    WriteRunsInRegisters(layout, at, out, records, write);
   }
 }
 
@@ -299,9 +362,11 @@ COMBOBENCH_TARGET_AVX512 void WriteAvx512Path(const Layout& layout, TuplePositio
               [](auto... run) COMBOBENCH_TARGET_AVX512 { WriteAvx512(run...); });
   } else {
     const Number* const shuffle = layout.tails->Shuffle();
-    WriteRunsInRegisters(layout, at, out, records, [shuffle](auto... run) COMBOBENCH_TARGET_AVX512 {
+    const auto write = [shuffle](auto... run) COMBOBENCH_TARGET_AVX512 {
       WriteAvx512Registers<Registers>(run..., shuffle);
-    });
+    };
+    if (layout.levels) return WriteLevelRuns(layout, at, out, records, write);
+    WriteRunsInRegisters(layout, at, out, records, write);
   }
 }
 #endif
@@ -364,14 +429,28 @@ bool TupleWriter::PatternInMemory() const {
          (path_ == VectorPath::Avx2 && tails_->Registers() > TupleTails::MaxAvx2Registers);
 }
 
+// The levels' runs where the pattern stays in registers; the portable path reads it from memory.
+bool TupleWriter::Levels() const {
+  return tails_->Levels() && path_ != VectorPath::Portable && !PatternInMemory();
+}
+
 void TupleWriter::Seek(Rank rank) {
   if (masks_) return masks_->Seek(rank);
   Number tuple[Space::MaxN] = {};
   LexTuple(n_, k_, rank, tuple);
+  if (Levels()) {
+    const TupleTails::LevelRun run = tails_->LevelRunOf(tuple, at_.high);
+    std::array<Number, Space::MaxN> prefix{};
+    std::copy(tuple, tuple + at_.high, prefix.begin());
+    at_.prefixes[0] = prefix;
+    at_.from = run.from;
+    at_.to = run.to;
+    return;
+  }
   std::copy(tuple, tuple + high_, at_.prefixes[static_cast<std::size_t>(at_.current)].begin());
   at_.ahead = false;
   if (PatternInMemory())
-    Build(Layout{n_, k_, high_, PatternPeriod(k_), tails_.get(), true}, at_, at_.current);
+    Build(Layout{n_, k_, high_, PatternPeriod(k_), tails_.get(), true, false}, at_, at_.current);
   // The tail's place among the tails above the prefix's last number.
   const int last = high_ > 0 ? tuple[high_ - 1] : 0;
   Number tail[Space::MaxN];
@@ -382,7 +461,7 @@ void TupleWriter::Seek(Rank rank) {
 void TupleWriter::Write(std::span<Number> out) {
   if (masks_) return masks_->Write(out);
   const bool memory = PatternInMemory();
-  const Layout layout = {n_, k_, high_, PatternPeriod(k_), tails_.get(), memory};
+  const Layout layout = {n_, k_, high_, PatternPeriod(k_), tails_.get(), memory, Levels()};
   Choose(path_, memory ? 0 : tails_->Registers())(layout, at_, out.data(),
                                                   out.size() / static_cast<std::size_t>(k_));
 }
@@ -396,5 +475,7 @@ Rank TupleWriter::RunIndex(Rank rank) const {
   LexTuple(n_, k_, rank, tuple);
   return LexRank(n_ - low, high_, tuple);
 }
+
+double TupleWriter::RunShare() const { return !masks_ && Levels() ? tails_->RunShare() : 1; }
 
 }  // namespace combobench::combinations::detail

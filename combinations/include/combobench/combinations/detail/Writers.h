@@ -98,7 +98,11 @@ struct TuplePosition {
   // whole records and whole 64-byte blocks (up to 64 records), and a block more.
   static constexpr std::size_t PatternBytes = 64 * Space::MaxN + 64;
 
-  Rank offset = 0;     // the next record's place in its run
+  Rank offset = 0;  // the next record's place in its run
+  // Where the runs are the levels': the prefix's numbers (prefixes[0]), and the rest of the run,
+  // bytes of the levels' table.
+  int high = 0;
+  std::size_t from = 0, to = 0;
   int current = 0;     // the prefix and pattern of the run being written, 0 or 1
   bool ahead = false;  // whether the other one is the next run's
   std::array<std::array<Number, Space::MaxN>, 2> prefixes{};
@@ -125,11 +129,15 @@ class TupleWriter {
   // The index of the table's run that holds `rank` (0 where the tuples come from masks, whose
   // runs' set-ups do not count).
   Rank RunIndex(Rank rank) const;
+  // The runs the writer sets up for each of those, on average (fewer where the levels merge
+  // them).
+  double RunShare() const;
   // Whether the tuples come from masks.
   bool FromMasks() const { return masks_.has_value(); }
 
  private:
   bool PatternInMemory() const;
+  bool Levels() const;
 
   int n_, k_;
   int high_;  // the numbers of the prefix, TupleTails::High
