@@ -5,19 +5,23 @@
 
 namespace combobench::combinations::detail {
 
-void TupleTails::BuildLevels() {
-  const int low = k_ - high_;
+void TupleTails::BuildLevels(int low) {
   const auto width = static_cast<std::size_t>(k_);
+  level_high_ = k_ - low;
+  for (std::size_t byte = 0; byte < level_shuffle_.size(); ++byte) {
+    const auto place = static_cast<int>(byte % width);
+    level_shuffle_[byte] = place < level_high_ ? static_cast<Number>(place) : Number{0x80};
+  }
   bounds_.fill(127);
   for (int place = 0; place < 16; ++place)
     tops_[static_cast<std::size_t>(place)] = static_cast<Number>(n_ - k_ + 1 + place);
   levels_.fill({0, 0});
   level_bounds_.fill(-1);
   // Level m holds the tails of m numbers above the lowest bound whose table fits LevelBudget;
-  // the full table's, m = low, every tail above the highest prefix, `high`. A table of one
-  // tail merges nothing: the levels end there.
+  // the full table's, m = low, every tail above the longest prefix. A table of one tail merges
+  // nothing: the levels end there.
   for (int m = low; m <= k_; ++m) {
-    int bound = high_;
+    int bound = level_high_;
     if (m > low) {
       bound = n_ - m;
       while (bound > 0 && Binomial(n_ - bound + 1, m) * static_cast<Rank>(k_) <= LevelBudget)
@@ -35,8 +39,8 @@ void TupleTails::BuildLevels() {
     if (q < 16) bounds_[static_cast<std::size_t>(q)] = static_cast<Number>(bound);
   }
   level_bytes_.resize(level_bytes_.size() + Overread, 0);
-  level_runs_.assign(static_cast<std::size_t>((high_ + 1) * (n_ + 2)), {0, 0});
-  for (int q = 0; q <= high_; ++q) {
+  level_runs_.assign(static_cast<std::size_t>((level_high_ + 1) * (n_ + 2)), {0, 0});
+  for (int q = 0; q <= level_high_; ++q) {
     const int bound = level_bounds_[static_cast<std::size_t>(q)], m = k_ - q;
     if (bound < 0) continue;
     const LevelRun level = levels_[static_cast<std::size_t>(q)];
@@ -58,12 +62,12 @@ void TupleTails::BuildLevels() {
     for (int next = c + 1; next <= top; ++next) sum += self(self, next, q + 1);
     return known = sum;
   };
-  run_share_ = runs(runs, 0, 0) / static_cast<double>(Binomial(n_ - low, high_));
+  run_share_ = runs(runs, 0, 0) / static_cast<double>(Binomial(n_ - (k_ - high_), high_));
 }
 
 TupleTails::LevelRun TupleTails::LevelRunOf(const Number* tuple, int& q) const {
   q = 0;
-  while (q < high_ && tuple[q] <= bounds_[static_cast<std::size_t>(q)]) ++q;
+  while (q < level_high_ && tuple[q] <= bounds_[static_cast<std::size_t>(q)]) ++q;
   const int bound = level_bounds_[static_cast<std::size_t>(q)], m = k_ - q;
   Number tail[Space::MaxN];
   for (int i = 0; i < m; ++i) tail[i] = static_cast<Number>(tuple[q + i] - bound);

@@ -82,13 +82,22 @@ class TupleTails {
   // the tails of m numbers all above a bound, within LevelBudget bytes, for m from the low
   // numbers of the full table up; a tuple's run is that of its shortest prefix, of q = k - m
   // numbers, whose next number is above the level's bound: the rest of that level's table, under
-  // that prefix. Built where the pattern can stay in registers and k >= LevelsFrom, as measured.
+  // that prefix. The lowest level is the tails of three numbers (two where that table passes
+  // LevelFullBudget), all of them, so that the tables stay in the L1 cache together (under 40
+  // KB from 9 of 21 to 16 of 40). Built where the pattern can stay in registers, its prefix of
+  // up to 16 numbers, and k >= LevelsFrom, as measured.
   static constexpr Rank LevelBudget = 4 * 1024;
+  static constexpr Rank LevelFullBudget = 16 * 1024;
   static constexpr int LevelsFrom = 9;
   struct LevelRun {
     std::uint32_t from, to;  // bytes of LevelBytes()
   };
   bool Levels() const { return !level_bytes_.empty(); }
+  // The longest prefix of the levels, and the pattern's blocks (as Registers()) and its shuffle
+  // (as Shuffle(), for prefixes of up to LevelHigh() numbers, zero past their end).
+  int LevelHigh() const { return level_high_; }
+  int LevelRegisters() const { return level_registers_; }
+  const Number* LevelShuffle() const { return level_shuffle_.data(); }
   const Number* LevelBytes() const { return level_bytes_.data(); }
   // For each prefix length q below 16, the bound its next number must pass (127 where there is
   // no level of k - q numbers; the full table's is High()).
@@ -131,6 +140,9 @@ class TupleTails {
   std::array<std::size_t, Space::MaxN + 1> merged_runs_;
   std::size_t merged_end_;
   alignas(64) std::array<Number, 64 * MaxRegisters> shuffle_;
+  alignas(64) std::array<Number, 64 * MaxRegisters> level_shuffle_;
+  int level_high_;
+  int level_registers_;
   std::vector<Number> level_bytes_;
   std::vector<LevelRun> level_runs_;
   std::array<LevelRun, Space::MaxN + 1> levels_;  // each level's table, by prefix length
@@ -139,7 +151,7 @@ class TupleTails {
   alignas(16) std::array<Number, 16> tops_;
   double run_share_;
 
-  void BuildLevels();
+  void BuildLevels(int low);
 };
 
 // What a run's writer knows of its prefix.

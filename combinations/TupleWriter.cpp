@@ -37,6 +37,9 @@ TupleTails::TupleTails(int n, int k)
       merged_runs_{},
       merged_end_(0),
       shuffle_{},
+      level_shuffle_{},
+      level_high_(0),
+      level_registers_(0),
       levels_{},
       level_bounds_{},
       bounds_{},
@@ -90,7 +93,13 @@ TupleTails::TupleTails(int n, int k)
     const auto place = static_cast<int>(byte % width);
     shuffle_[byte] = place < high ? static_cast<Number>(place) : Number{0x80};
   }
-  if (registers_ > 0 && high > 0 && k >= LevelsFrom) BuildLevels();
+  const int level_low =
+      Binomial(n - k + 3, 3) * static_cast<Rank>(k) <= LevelFullBudget && k - 3 <= 16 ? 3 : 2;
+  const int level_blocks = k / std::gcd(k, 64);
+  if (k >= LevelsFrom && k - level_low <= 16 && k < n && level_blocks <= MaxRegisters) {
+    level_registers_ = level_blocks;
+    BuildLevels(level_low);
+  }
 }
 
 std::shared_ptr<const TupleTails> TupleTails::For(int n, int k) {
@@ -297,7 +306,7 @@ COMBOBENCH_FORCE_INLINE void NextLevelRun(const TupleTails& tails, __m128i& pref
   // The tuple's numbers from place i on: from + place.
   const __m128i ramp = _mm_add_epi8(places, _mm_set1_epi8(static_cast<char>(from)));
   const auto passes = (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(ramp, bounds))) |
-                       (1u << tails.High())) &
+                       (1u << tails.LevelHigh())) &
                       (~0u << i);
   high = __builtin_ctz(passes);
   const __m128i kept = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(i)), places);
@@ -345,7 +354,8 @@ COMBOBENCH_TARGET_AVX2 void WriteAvx2Path(const Layout& layout, TuplePosition& a
     WriteRuns(layout, at, out, records,
               [](auto... run) COMBOBENCH_TARGET_AVX2 { WriteAvx2(run...); });
   } else {
-    const Number* const shuffle = layout.tails->Shuffle();
+    const Number* const shuffle =
+        layout.levels ? layout.tails->LevelShuffle() : layout.tails->Shuffle();
     const auto write = [shuffle](auto... run) COMBOBENCH_TARGET_AVX2 {
       WriteAvx2Registers<Registers>(run..., shuffle);
     };
@@ -361,7 +371,8 @@ COMBOBENCH_TARGET_AVX512 void WriteAvx512Path(const Layout& layout, TuplePositio
     WriteRuns(layout, at, out, records,
               [](auto... run) COMBOBENCH_TARGET_AVX512 { WriteAvx512(run...); });
   } else {
-    const Number* const shuffle = layout.tails->Shuffle();
+    const Number* const shuffle =
+        layout.levels ? layout.tails->LevelShuffle() : layout.tails->Shuffle();
     const auto write = [shuffle](auto... run) COMBOBENCH_TARGET_AVX512 {
       WriteAvx512Registers<Registers>(run..., shuffle);
     };
@@ -411,9 +422,10 @@ TupleWriter::TupleWriter(const Space& space, VectorPath path, TupleSource source
   tails_ = TupleTails::For(n_, k_);
   high_ = tails_->High();
   if (source == TupleSource::Chosen)
-    source = TuplesFasterFromMasks(space, path, RunIndex(space.Count()), PatternInMemory())
-                 ? TupleSource::Masks
-                 : TupleSource::Table;
+    source =
+        TuplesFasterFromMasks(space, path, RunIndex(space.Count()), PatternInMemory() && !Levels())
+            ? TupleSource::Masks
+            : TupleSource::Table;
   if (source == TupleSource::Masks && k_ < n_) {
     tails_.reset();
     high_ = 0;
@@ -431,7 +443,9 @@ bool TupleWriter::PatternInMemory() const {
 
 // The levels' runs where the pattern stays in registers; the portable path reads it from memory.
 bool TupleWriter::Levels() const {
-  return tails_->Levels() && path_ != VectorPath::Portable && !PatternInMemory();
+  return tails_ && tails_->Levels() &&
+         (path_ == VectorPath::Avx512 ||
+          (path_ == VectorPath::Avx2 && tails_->LevelRegisters() <= TupleTails::MaxAvx2Registers));
 }
 
 void TupleWriter::Seek(Rank rank) {
@@ -462,8 +476,10 @@ void TupleWriter::Write(std::span<Number> out) {
   if (masks_) return masks_->Write(out);
   const bool memory = PatternInMemory();
   const Layout layout = {n_, k_, high_, PatternPeriod(k_), tails_.get(), memory, Levels()};
-  Choose(path_, memory ? 0 : tails_->Registers())(layout, at_, out.data(),
-                                                  out.size() / static_cast<std::size_t>(k_));
+  Choose(path_, layout.levels ? tails_->LevelRegisters()
+                : memory      ? 0
+                              : tails_->Registers())(layout, at_, out.data(),
+                                                out.size() / static_cast<std::size_t>(k_));
 }
 
 Rank TupleWriter::RunIndex(Rank rank) const {
@@ -476,6 +492,6 @@ Rank TupleWriter::RunIndex(Rank rank) const {
   return LexRank(n_ - low, high_, tuple);
 }
 
-double TupleWriter::RunShare() const { return !masks_ && Levels() ? tails_->RunShare() : 1; }
+double TupleWriter::RunShare() const { return Levels() ? tails_->RunShare() : 1; }
 
 }  // namespace combobench::combinations::detail
