@@ -316,35 +316,57 @@ COMBOBENCH_FORCE_INLINE void NextLevelRun(const TupleTails& tails, __m128i& pref
   run = tails.LevelRunAt(high, from + high);
 }
 
-// WriteRuns for the levels, the pattern in registers: `write(out, tails, size, limit, prefix)`
-// writes one run.
-template <class Writer>
-COMBOBENCH_FORCE_INLINE void WriteLevelRuns(const Layout& layout, TuplePosition& at, Number* out,
-                                            std::size_t records, Writer write) {
-  const TupleTails& tails = *layout.tails;
-  const Number* const bytes = tails.LevelBytes();
-  const Number* const limit = out + records * static_cast<std::size_t>(layout.k);
-  Number* const stored = at.prefixes[0].data();
-  __m128i prefix = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stored));
-  int high = at.high;
-  TupleTails::LevelRun run = {static_cast<std::uint32_t>(at.from),
-                              static_cast<std::uint32_t>(at.to)};
-  std::size_t left = records * static_cast<std::size_t>(layout.k);
-  for (;;) {
-    const std::size_t part = std::min<std::size_t>(run.to - run.from, left);
-    write(out, bytes + run.from, part, limit, prefix);
-    out += part;
-    left -= part;
-    run.from += static_cast<std::uint32_t>(part);
-    // Moved on only when more is asked, so never past the last run.
-    if (left == 0) break;
-    NextLevelRun(tails, prefix, high, run);
+// Where a writer of the levels stands within one call, the pattern in registers. Each path's
+// writer runs the loop itself (the same few lines), so that its writer of one run is inlined:
+// called, it cost 13 of 20 about 8 % and 13 of 26 a fifth more time.
+class LevelRuns {
+ public:
+  COMBOBENCH_FORCE_INLINE LevelRuns(const Layout& layout, TuplePosition& at, Number* out,
+                                    std::size_t records)
+      : tails_(*layout.tails),
+        at_(at),
+        out_(out),
+        limit_(out + records * static_cast<std::size_t>(layout.k)),
+        left_(records * static_cast<std::size_t>(layout.k)),
+        prefix_(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at.prefixes[0].data()))),
+        high_(at.high),
+        run_{static_cast<std::uint32_t>(at.from), static_cast<std::uint32_t>(at.to)} {}
+
+  // What to write now: `Size()` bytes at `Out()` from `Tails()`, under `Prefix()`, none past
+  // `Limit()`.
+  Number* Out() const { return out_; }
+  const Number* Tails() const { return tails_.LevelBytes() + run_.from; }
+  std::size_t Size() const { return std::min<std::size_t>(run_.to - run_.from, left_); }
+  const Number* Limit() const { return limit_; }
+  __m128i Prefix() const { return prefix_; }
+
+  // Moves past `size` bytes written: to the next run, where more is asked (so never past the
+  // last run), else false, the place kept for the next call.
+  COMBOBENCH_FORCE_INLINE bool Advance(std::size_t size) {
+    out_ += size;
+    left_ -= size;
+    run_.from += static_cast<std::uint32_t>(size);
+    if (left_ > 0) {
+      NextLevelRun(tails_, prefix_, high_, run_);
+      return true;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at_.prefixes[0].data()), prefix_);
+    at_.high = high_;
+    at_.from = run_.from;
+    at_.to = run_.to;
+    return false;
   }
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(stored), prefix);
-  at.high = high;
-  at.from = run.from;
-  at.to = run.to;
-}
+
+ private:
+  const TupleTails& tails_;
+  TuplePosition& at_;
+  Number* out_;
+  const Number* limit_;
+  std::size_t left_;
+  __m128i prefix_;
+  int high_;
+  TupleTails::LevelRun run_;
+};
 
 // Registers: the pattern's blocks in registers, or 0 for the pattern in memory.
 template <int Registers>
@@ -356,11 +378,17 @@ COMBOBENCH_TARGET_AVX2 void WriteAvx2Path(const Layout& layout, TuplePosition& a
   } else {
     const Number* const shuffle =
         layout.levels ? layout.tails->LevelShuffle() : layout.tails->Shuffle();
-    const auto write = [shuffle](auto... run) COMBOBENCH_TARGET_AVX2 {
+    if (layout.levels) {
+      LevelRuns runs(layout, at, out, records);
+      for (std::size_t size = runs.Size();; size = runs.Size()) {
+        WriteAvx2Registers<Registers>(runs.Out(), runs.Tails(), size, runs.Limit(), runs.Prefix(),
+                                      shuffle);
+        if (!runs.Advance(size)) return;
+      }
+    }
+    WriteRunsInRegisters(layout, at, out, records, [shuffle](auto... run) COMBOBENCH_TARGET_AVX2 {
       WriteAvx2Registers<Registers>(run..., shuffle);
-    };
-    if (layout.levels) return WriteLevelRuns(layout, at, out, records, write);
-    WriteRunsInRegisters(layout, at, out, records, write);
+    });
   }
 }
 
@@ -373,11 +401,17 @@ COMBOBENCH_TARGET_AVX512 void WriteAvx512Path(const Layout& layout, TuplePositio
   } else {
     const Number* const shuffle =
         layout.levels ? layout.tails->LevelShuffle() : layout.tails->Shuffle();
-    const auto write = [shuffle](auto... run) COMBOBENCH_TARGET_AVX512 {
+    if (layout.levels) {
+      LevelRuns runs(layout, at, out, records);
+      for (std::size_t size = runs.Size();; size = runs.Size()) {
+        WriteAvx512Registers<Registers>(runs.Out(), runs.Tails(), size, runs.Limit(), runs.Prefix(),
+                                        shuffle);
+        if (!runs.Advance(size)) return;
+      }
+    }
+    WriteRunsInRegisters(layout, at, out, records, [shuffle](auto... run) COMBOBENCH_TARGET_AVX512 {
       WriteAvx512Registers<Registers>(run..., shuffle);
-    };
-    if (layout.levels) return WriteLevelRuns(layout, at, out, records, write);
-    WriteRunsInRegisters(layout, at, out, records, write);
+    });
   }
 }
 #endif
