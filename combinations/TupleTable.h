@@ -118,6 +118,9 @@ class TupleTails {
   // AVX2 16 of 32, two a block.
   static constexpr int MaxRegisters = 15;
   static constexpr int MaxAvx2Registers = 7;
+  // The levels' runs are long enough for AVX2 to keep up to thirteen 32-byte blocks (k = 9 to
+  // 13), one register left for the block going out and one for the prefix.
+  static constexpr int MaxAvx2LevelRegisters = 13;
   // The 64-byte blocks of the pattern where the vector writers keep them in registers (k with
   // every factor 2 taken out: 1, 3, .., 15); 0 where they read the pattern from memory.
   int Registers() const { return registers_; }

@@ -422,7 +422,9 @@ using PathWriter = void (*)(const Layout&, TuplePosition&, Number*, std::size_t)
 PathWriter Choose(VectorPath path, int registers) {
 #if COMBOBENCH_HAS_X86_VECTORS
   constexpr PathWriter avx2[] = {&WriteAvx2Path<0>, &WriteAvx2Path<1>, nullptr, &WriteAvx2Path<3>,
-                                 nullptr,           &WriteAvx2Path<5>, nullptr, &WriteAvx2Path<7>};
+                                 nullptr,           &WriteAvx2Path<5>, nullptr, &WriteAvx2Path<7>,
+                                 nullptr,           &WriteAvx2Path<9>, nullptr, &WriteAvx2Path<11>,
+                                 nullptr,           &WriteAvx2Path<13>};
   constexpr PathWriter avx512[] = {&WriteAvx512Path<0>,
                                    &WriteAvx512Path<1>,
                                    nullptr,
@@ -440,7 +442,7 @@ PathWriter Choose(VectorPath path, int registers) {
                                    nullptr,
                                    &WriteAvx512Path<15>};
   static_assert(std::size(avx512) == TupleTails::MaxRegisters + 1);
-  static_assert(std::size(avx2) == TupleTails::MaxAvx2Registers + 1);
+  static_assert(std::size(avx2) == TupleTails::MaxAvx2LevelRegisters + 1);
   if (path == VectorPath::Avx512) return avx512[registers];
   if (path == VectorPath::Avx2) return avx2[registers];
 #endif
@@ -479,7 +481,8 @@ bool TupleWriter::PatternInMemory() const {
 bool TupleWriter::Levels() const {
   return tails_ && tails_->Levels() &&
          (path_ == VectorPath::Avx512 ||
-          (path_ == VectorPath::Avx2 && tails_->LevelRegisters() <= TupleTails::MaxAvx2Registers));
+          (path_ == VectorPath::Avx2 &&
+           tails_->LevelRegisters() <= TupleTails::MaxAvx2LevelRegisters));
 }
 
 void TupleWriter::Seek(Rank rank) {
