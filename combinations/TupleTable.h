@@ -79,8 +79,8 @@ class TupleTails {
 
   // Levels: where the prefix is many numbers, the runs of tails of one length are short (about
   // 20 tuples at 11 of 22), and each costs a set-up and a mispredicted exit. A level is a table of
-  // the tails of m numbers all above a bound, within LevelBudget bytes, for m from the low
-  // numbers of the full table up; a tuple's run is that of its shortest prefix, of q = k - m
+  // the tails of m numbers all above a bound, within LevelBudget bytes, for m from the lowest
+  // level up; a tuple's run is that of its shortest prefix, of q = k - m
   // numbers, whose next number is above the level's bound: the rest of that level's table, under
   // that prefix. The lowest level is the tails of three numbers (two where that table passes
   // LevelFullBudget), all of them, so that the tables stay in the L1 cache together (under 40
@@ -100,7 +100,7 @@ class TupleTails {
   const Number* LevelShuffle() const { return level_shuffle_.data(); }
   const Number* LevelBytes() const { return level_bytes_.data(); }
   // For each prefix length q below 16, the bound its next number must pass (127 where there is
-  // no level of k - q numbers; the full table's is High()).
+  // no level of k - q numbers; the lowest level's is LevelHigh()).
   const Number* Bounds() const { return bounds_.data(); }
   // The highest number at each place of a tuple, n - k + 1 + place, for the first 16 places.
   const Number* Tops() const { return tops_.data(); }
@@ -111,7 +111,8 @@ class TupleTails {
   }
   // The run that holds `tuple`, and the length of its prefix.
   LevelRun LevelRunOf(const Number* tuple, int& q) const;
-  // The level runs over the table's runs of the full table's tails, for the cost of a split.
+  // The levels' runs over the runs under the prefixes of High() numbers (RunIndex's), for the
+  // cost of a split.
   double RunShare() const { return run_share_; }
 
   // The most pattern blocks the vector writers keep in registers: AVX-512 has 32 of 64 bytes,

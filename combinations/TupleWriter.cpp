@@ -93,13 +93,13 @@ TupleTails::TupleTails(int n, int k)
     const auto place = static_cast<int>(byte % width);
     shuffle_[byte] = place < high ? static_cast<Number>(place) : Number{0x80};
   }
-  const int level_low =
-      Binomial(n - k + 3, 3) * static_cast<Rank>(k) <= LevelFullBudget && k - 3 <= 16 ? 3 : 2;
   const int level_blocks = k / std::gcd(k, 64);
-  if (k >= LevelsFrom && k - level_low <= 16 && k < n && level_blocks <= MaxRegisters) {
-    level_registers_ = level_blocks;
-    BuildLevels(level_low);
-  }
+  if (k < LevelsFrom || k == n || level_blocks > MaxRegisters) return;
+  const int level_low =
+      k - 3 <= 16 && Binomial(n - k + 3, 3) * static_cast<Rank>(k) <= LevelFullBudget ? 3 : 2;
+  if (k - level_low > 16) return;
+  level_registers_ = level_blocks;
+  BuildLevels(level_low);
 }
 
 std::shared_ptr<const TupleTails> TupleTails::For(int n, int k) {

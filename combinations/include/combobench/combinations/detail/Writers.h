@@ -114,7 +114,10 @@ struct TuplePosition {
 // numbers of each record, or more where their table stays small, come from a table of records
 // with the prefix bytes zero, in lexicographic order; the first numbers, the prefix, stay the
 // same through a run of that table, and are ORed in from a pattern of the prefix repeated.
-// Where most numbers are in the prefix its runs are short, and the tuples come from masks.
+// From nine numbers on, where the pattern stays in registers, the runs are the levels' (tables
+// of longer tails above a bound, TupleTails), about ten times as long. Where most numbers are in
+// the prefix and its pattern is read from memory, the runs are short, and the tuples come from
+// masks.
 class TupleWriter {
  public:
   // At rank 0; builds the space's table or shares one built before, where the tuples come from
