@@ -94,9 +94,10 @@ void ParallelFiller::FillTuples(VectorPath path, const Space& space, Range range
   const auto k = static_cast<std::size_t>(space.K());
   // The cost of the ranks before `rank`: their bytes, and the runs they begin.
   const Rank end = range.first + range.count, first_run = writer.RunIndex(range.first);
+  const double run_cost = TupleRunCost * writer.RunShare();
   const auto cost = [&](Rank rank) {
     return static_cast<double>(k) * static_cast<double>(rank - range.first) +
-           TupleRunCost * static_cast<double>(writer.RunIndex(rank) - first_run);
+           run_cost * static_cast<double>(writer.RunIndex(rank) - first_run);
   };
   const double total = cost(end);
   // A part begins at the first rank whose cost reaches its share, found to within a thousandth

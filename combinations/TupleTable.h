@@ -33,6 +33,10 @@ constexpr std::size_t PatternPeriod(int k) {
   return std::lcm(static_cast<std::size_t>(k), std::size_t{64});
 }
 
+// `records` records of `width` bytes at `bytes`: the tails of `low` numbers from `first` on, up to
+// n, in lexicographic order, at places width - low on (the places before stay as they are).
+void WriteTails(Number* bytes, std::size_t records, int width, int low, int first, int n);
+
 // The tails of one space, k bytes a record; built once for each space in use.
 class TupleTails {
  public:
@@ -73,10 +77,51 @@ class TupleTails {
   const Number* MergedTails(int last) const { return merged_bytes_.data() + merged_runs_[last]; }
   const Number* MergedEnd() const { return merged_bytes_.data() + merged_end_; }
 
+  // Levels: where the prefix is many numbers, the runs of tails of one length are short (about
+  // 20 tuples at 11 of 22), and each costs a set-up and a mispredicted exit. A level is a table of
+  // the tails of m numbers all above a bound, within LevelBudget bytes, for m from the lowest
+  // level up; a tuple's run is that of its shortest prefix, of q = k - m
+  // numbers, whose next number is above the level's bound: the rest of that level's table, under
+  // that prefix. The lowest level is the tails of three numbers (two where that table passes
+  // LevelFullBudget), all of them, so that the tables stay in the L1 cache together (under 40
+  // KB from 9 of 21 to 16 of 40). Built where the pattern can stay in registers, its prefix of
+  // up to 16 numbers, and k >= LevelsFrom, as measured.
+  static constexpr Rank LevelBudget = 4 * 1024;
+  static constexpr Rank LevelFullBudget = 16 * 1024;
+  static constexpr int LevelsFrom = 9;
+  struct LevelRun {
+    std::uint32_t from, to;  // bytes of LevelBytes()
+  };
+  bool Levels() const { return !level_bytes_.empty(); }
+  // The longest prefix of the levels, and the pattern's blocks (as Registers()) and its shuffle
+  // (as Shuffle(), for prefixes of up to LevelHigh() numbers, zero past their end).
+  int LevelHigh() const { return level_high_; }
+  int LevelRegisters() const { return level_registers_; }
+  const Number* LevelShuffle() const { return level_shuffle_.data(); }
+  const Number* LevelBytes() const { return level_bytes_.data(); }
+  // For each prefix length q below 16, the bound its next number must pass (127 where there is
+  // no level of k - q numbers; the lowest level's is LevelHigh()).
+  const Number* Bounds() const { return bounds_.data(); }
+  // The highest number at each place of a tuple, n - k + 1 + place, for the first 16 places.
+  const Number* Tops() const { return tops_.data(); }
+  // The run under a prefix of q numbers whose next number is `next`, the first of consecutive
+  // ones: the level's tail (next, next + 1, ..) and those after it.
+  LevelRun LevelRunAt(int q, int next) const {
+    return level_runs_[static_cast<std::size_t>(q * (n_ + 2) + next)];
+  }
+  // The run that holds `tuple`, and the length of its prefix.
+  LevelRun LevelRunOf(const Number* tuple, int& q) const;
+  // The levels' runs over the runs under the prefixes of High() numbers (RunIndex's), for the
+  // cost of a split.
+  double RunShare() const { return run_share_; }
+
   // The most pattern blocks the vector writers keep in registers: AVX-512 has 32 of 64 bytes,
   // AVX2 16 of 32, two a block.
   static constexpr int MaxRegisters = 15;
   static constexpr int MaxAvx2Registers = 7;
+  // The levels' runs are long enough for AVX2 to keep up to thirteen 32-byte blocks (k = 9 to
+  // 13), one register left for the block going out and one for the prefix.
+  static constexpr int MaxAvx2LevelRegisters = 13;
   // The 64-byte blocks of the pattern where the vector writers keep them in registers (k with
   // every factor 2 taken out: 1, 3, .., 15); 0 where they read the pattern from memory.
   int Registers() const { return registers_; }
@@ -99,6 +144,18 @@ class TupleTails {
   std::array<std::size_t, Space::MaxN + 1> merged_runs_;
   std::size_t merged_end_;
   alignas(64) std::array<Number, 64 * MaxRegisters> shuffle_;
+  alignas(64) std::array<Number, 64 * MaxRegisters> level_shuffle_;
+  int level_high_;
+  int level_registers_;
+  std::vector<Number> level_bytes_;
+  std::vector<LevelRun> level_runs_;
+  std::array<LevelRun, Space::MaxN + 1> levels_;  // each level's table, by prefix length
+  std::array<int, Space::MaxN + 1> level_bounds_;
+  alignas(16) std::array<Number, 16> bounds_;
+  alignas(16) std::array<Number, 16> tops_;
+  double run_share_;
+
+  void BuildLevels(int low);
 };
 
 // What a run's writer knows of its prefix.
@@ -209,7 +266,10 @@ COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE void WriteAvx2Registers(
   const auto store = [&](std::size_t at, __m256i pattern) COMBOBENCH_TARGET_AVX2 {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), block(at, pattern));
   };
-  [&]<int... J>(std::integer_sequence<int, J...>) COMBOBENCH_TARGET_AVX2 {
+  // Inlined: called, its stores of bytes could alias what it captures, and each store would
+  // reload `out` and `tails` (9 to 15 blocks: 2.6x the store loop).
+  [&]<int... J>(std::integer_sequence<int, J...>) COMBOBENCH_TARGET_AVX2
+      __attribute__((always_inline)) {
     const __m256i pattern[R] = {_mm256_shuffle_epi8(
         heads, _mm256_load_si256(reinterpret_cast<const __m256i*>(shuffle + 32 * J)))...};
     std::size_t at = 0;
@@ -240,7 +300,8 @@ COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512Registers(
   const auto store = [&](std::size_t at, __m512i pattern) COMBOBENCH_TARGET_AVX512 {
     _mm512_storeu_si512(out + at, block(at, pattern));
   };
-  [&]<int... J>(std::integer_sequence<int, J...>) COMBOBENCH_TARGET_AVX512 {
+  [&]<int... J>(std::integer_sequence<int, J...>) COMBOBENCH_TARGET_AVX512
+      __attribute__((always_inline)) {
     const __m512i pattern[R] = {_mm512_shuffle_epi8(heads, _mm512_load_si512(shuffle + 64 * J))...};
     std::size_t at = 0;
     for (; at + 64 * R <= size; at += 64 * R) (store(at + 64 * J, pattern[J]), ...);

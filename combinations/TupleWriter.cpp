@@ -10,10 +10,6 @@
 
 namespace combobench::combinations::detail {
 
-namespace {
-
-// `records` records of `width` bytes at `bytes`: the tails of `low` numbers from `first` on, up to
-// n, in lexicographic order, at places width - low on (the places before stay as they are).
 void WriteTails(Number* bytes, std::size_t records, int width, int low, int first, int n) {
   const auto place = static_cast<std::size_t>(width - low);
   int tail[Space::MaxN];
@@ -31,8 +27,6 @@ void WriteTails(Number* bytes, std::size_t records, int width, int low, int firs
   }
 }
 
-}  // namespace
-
 TupleTails::TupleTails(int n, int k)
     : n_(n),
       k_(k),
@@ -42,7 +36,15 @@ TupleTails::TupleTails(int n, int k)
       merged_(Space::MaxN),
       merged_runs_{},
       merged_end_(0),
-      shuffle_{} {
+      shuffle_{},
+      level_shuffle_{},
+      level_high_(0),
+      level_registers_(0),
+      levels_{},
+      level_bounds_{},
+      bounds_{},
+      tops_{},
+      run_share_(1) {
   // Tails of three numbers, or more while the table stays within TailBudget: the longer the
   // tails, the longer the runs, and the fewer set-ups.
   int low = std::min(k, 3);
@@ -91,6 +93,13 @@ TupleTails::TupleTails(int n, int k)
     const auto place = static_cast<int>(byte % width);
     shuffle_[byte] = place < high ? static_cast<Number>(place) : Number{0x80};
   }
+  const int level_blocks = k / std::gcd(k, 64);
+  if (k < LevelsFrom || k == n || level_blocks > MaxRegisters) return;
+  const int level_low =
+      k - 3 <= 16 && Binomial(n - k + 3, 3) * static_cast<Rank>(k) <= LevelFullBudget ? 3 : 2;
+  if (k - level_low > 16) return;
+  level_registers_ = level_blocks;
+  BuildLevels(level_low);
 }
 
 std::shared_ptr<const TupleTails> TupleTails::For(int n, int k) {
@@ -123,6 +132,7 @@ struct Layout {
   std::size_t period;  // the pattern's
   const TupleTails* tails;
   bool memory;  // whether the pattern is read from memory
+  bool levels;  // whether the runs are the levels' (the pattern in registers)
 };
 
 // Makes pattern `which` hold `prefix`, rewriting it from its first number that differs.
@@ -276,6 +286,88 @@ COMBOBENCH_FORCE_INLINE void WriteRunsInRegisters(const Layout& layout, TuplePos
   at.ahead = false;
 }
 
+// Moves from a run of the levels that has ended to the next: the tuple after its last one is the
+// prefix up to the last place i below its highest, that number one higher, and consecutive
+// numbers on; its run is that of its shortest prefix (of at least i + 1 numbers, where no
+// shorter one passes its level's bound, or i, where the number at i does) whose next number
+// passes its level's bound. In the prefix's register: the bytes past the prefix stay zero.
+COMBOBENCH_FORCE_INLINE void NextLevelRun(const TupleTails& tails, __m128i& prefix, int& high,
+                                          TupleTails::LevelRun& run) {
+  const __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i tops = _mm_load_si128(reinterpret_cast<const __m128i*>(tails.Tops()));
+  const __m128i bounds = _mm_load_si128(reinterpret_cast<const __m128i*>(tails.Bounds()));
+  const auto at_top =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(prefix, tops))) | (~0u << high);
+  // Never past the last run, so that some place is below its highest.
+  const int i = 31 - __builtin_clz(~at_top & 0xFFFFu);
+  const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(prefix));
+  const auto up = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(prefix, prefix)));
+  const int from = static_cast<int>(((i < 8 ? low : up) >> (8 * (i & 7))) & 0xFF) + 1 - i;
+  // The tuple's numbers from place i on: from + place.
+  const __m128i ramp = _mm_add_epi8(places, _mm_set1_epi8(static_cast<char>(from)));
+  const auto passes = (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(ramp, bounds))) |
+                       (1u << tails.LevelHigh())) &
+                      (~0u << i);
+  high = __builtin_ctz(passes);
+  const __m128i kept = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(i)), places);
+  const __m128i within = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(high)), places);
+  prefix = _mm_and_si128(_mm_or_si128(_mm_and_si128(kept, prefix), _mm_andnot_si128(kept, ramp)),
+                         within);
+  run = tails.LevelRunAt(high, from + high);
+}
+
+// Where a writer of the levels stands within one call, the pattern in registers. Each path's
+// writer runs the loop itself (the same few lines), so that its writer of one run is inlined:
+// called, it cost 13 of 20 about 8 % and 13 of 26 a fifth more time.
+class LevelRuns {
+ public:
+  COMBOBENCH_FORCE_INLINE LevelRuns(const Layout& layout, TuplePosition& at, Number* out,
+                                    std::size_t records)
+      : tails_(*layout.tails),
+        at_(at),
+        out_(out),
+        limit_(out + records * static_cast<std::size_t>(layout.k)),
+        left_(records * static_cast<std::size_t>(layout.k)),
+        prefix_(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at.prefixes[0].data()))),
+        high_(at.high),
+        run_{static_cast<std::uint32_t>(at.from), static_cast<std::uint32_t>(at.to)} {}
+
+  // What to write now: `Size()` bytes at `Out()` from `Tails()`, under `Prefix()`, none past
+  // `Limit()`.
+  Number* Out() const { return out_; }
+  const Number* Tails() const { return tails_.LevelBytes() + run_.from; }
+  std::size_t Size() const { return std::min<std::size_t>(run_.to - run_.from, left_); }
+  const Number* Limit() const { return limit_; }
+  __m128i Prefix() const { return prefix_; }
+
+  // Moves past `size` bytes written: to the next run, where more is asked (so never past the
+  // last run), else false, the place kept for the next call.
+  COMBOBENCH_FORCE_INLINE bool Advance(std::size_t size) {
+    out_ += size;
+    left_ -= size;
+    run_.from += static_cast<std::uint32_t>(size);
+    if (left_ > 0) {
+      NextLevelRun(tails_, prefix_, high_, run_);
+      return true;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at_.prefixes[0].data()), prefix_);
+    at_.high = high_;
+    at_.from = run_.from;
+    at_.to = run_.to;
+    return false;
+  }
+
+ private:
+  const TupleTails& tails_;
+  TuplePosition& at_;
+  Number* out_;
+  const Number* limit_;
+  std::size_t left_;
+  __m128i prefix_;
+  int high_;
+  TupleTails::LevelRun run_;
+};
+
 // Registers: the pattern's blocks in registers, or 0 for the pattern in memory.
 template <int Registers>
 COMBOBENCH_TARGET_AVX2 void WriteAvx2Path(const Layout& layout, TuplePosition& at, Number* out,
@@ -284,7 +376,16 @@ COMBOBENCH_TARGET_AVX2 void WriteAvx2Path(const Layout& layout, TuplePosition& a
     WriteRuns(layout, at, out, records,
               [](auto... run) COMBOBENCH_TARGET_AVX2 { WriteAvx2(run...); });
   } else {
-    const Number* const shuffle = layout.tails->Shuffle();
+    const Number* const shuffle =
+        layout.levels ? layout.tails->LevelShuffle() : layout.tails->Shuffle();
+    if (layout.levels) {
+      LevelRuns runs(layout, at, out, records);
+      for (std::size_t size = runs.Size();; size = runs.Size()) {
+        WriteAvx2Registers<Registers>(runs.Out(), runs.Tails(), size, runs.Limit(), runs.Prefix(),
+                                      shuffle);
+        if (!runs.Advance(size)) return;
+      }
+    }
     WriteRunsInRegisters(layout, at, out, records, [shuffle](auto... run) COMBOBENCH_TARGET_AVX2 {
       WriteAvx2Registers<Registers>(run..., shuffle);
     });
@@ -298,7 +399,16 @@ COMBOBENCH_TARGET_AVX512 void WriteAvx512Path(const Layout& layout, TuplePositio
     WriteRuns(layout, at, out, records,
               [](auto... run) COMBOBENCH_TARGET_AVX512 { WriteAvx512(run...); });
   } else {
-    const Number* const shuffle = layout.tails->Shuffle();
+    const Number* const shuffle =
+        layout.levels ? layout.tails->LevelShuffle() : layout.tails->Shuffle();
+    if (layout.levels) {
+      LevelRuns runs(layout, at, out, records);
+      for (std::size_t size = runs.Size();; size = runs.Size()) {
+        WriteAvx512Registers<Registers>(runs.Out(), runs.Tails(), size, runs.Limit(), runs.Prefix(),
+                                        shuffle);
+        if (!runs.Advance(size)) return;
+      }
+    }
     WriteRunsInRegisters(layout, at, out, records, [shuffle](auto... run) COMBOBENCH_TARGET_AVX512 {
       WriteAvx512Registers<Registers>(run..., shuffle);
     });
@@ -312,7 +422,9 @@ using PathWriter = void (*)(const Layout&, TuplePosition&, Number*, std::size_t)
 PathWriter Choose(VectorPath path, int registers) {
 #if COMBOBENCH_HAS_X86_VECTORS
   constexpr PathWriter avx2[] = {&WriteAvx2Path<0>, &WriteAvx2Path<1>, nullptr, &WriteAvx2Path<3>,
-                                 nullptr,           &WriteAvx2Path<5>, nullptr, &WriteAvx2Path<7>};
+                                 nullptr,           &WriteAvx2Path<5>, nullptr, &WriteAvx2Path<7>,
+                                 nullptr,           &WriteAvx2Path<9>, nullptr, &WriteAvx2Path<11>,
+                                 nullptr,           &WriteAvx2Path<13>};
   constexpr PathWriter avx512[] = {&WriteAvx512Path<0>,
                                    &WriteAvx512Path<1>,
                                    nullptr,
@@ -330,7 +442,7 @@ PathWriter Choose(VectorPath path, int registers) {
                                    nullptr,
                                    &WriteAvx512Path<15>};
   static_assert(std::size(avx512) == TupleTails::MaxRegisters + 1);
-  static_assert(std::size(avx2) == TupleTails::MaxAvx2Registers + 1);
+  static_assert(std::size(avx2) == TupleTails::MaxAvx2LevelRegisters + 1);
   if (path == VectorPath::Avx512) return avx512[registers];
   if (path == VectorPath::Avx2) return avx2[registers];
 #endif
@@ -346,9 +458,10 @@ TupleWriter::TupleWriter(const Space& space, VectorPath path, TupleSource source
   tails_ = TupleTails::For(n_, k_);
   high_ = tails_->High();
   if (source == TupleSource::Chosen)
-    source = TuplesFasterFromMasks(space, path, RunIndex(space.Count()), PatternInMemory())
-                 ? TupleSource::Masks
-                 : TupleSource::Table;
+    source =
+        TuplesFasterFromMasks(space, path, RunIndex(space.Count()), PatternInMemory() && !Levels())
+            ? TupleSource::Masks
+            : TupleSource::Table;
   if (source == TupleSource::Masks && k_ < n_) {
     tails_.reset();
     high_ = 0;
@@ -364,14 +477,31 @@ bool TupleWriter::PatternInMemory() const {
          (path_ == VectorPath::Avx2 && tails_->Registers() > TupleTails::MaxAvx2Registers);
 }
 
+// The levels' runs where the pattern stays in registers; the portable path reads it from memory.
+bool TupleWriter::Levels() const {
+  return tails_ && tails_->Levels() &&
+         (path_ == VectorPath::Avx512 ||
+          (path_ == VectorPath::Avx2 &&
+           tails_->LevelRegisters() <= TupleTails::MaxAvx2LevelRegisters));
+}
+
 void TupleWriter::Seek(Rank rank) {
   if (masks_) return masks_->Seek(rank);
   Number tuple[Space::MaxN] = {};
   LexTuple(n_, k_, rank, tuple);
+  if (Levels()) {
+    const TupleTails::LevelRun run = tails_->LevelRunOf(tuple, at_.high);
+    std::array<Number, Space::MaxN> prefix{};
+    std::copy(tuple, tuple + at_.high, prefix.begin());
+    at_.prefixes[0] = prefix;
+    at_.from = run.from;
+    at_.to = run.to;
+    return;
+  }
   std::copy(tuple, tuple + high_, at_.prefixes[static_cast<std::size_t>(at_.current)].begin());
   at_.ahead = false;
   if (PatternInMemory())
-    Build(Layout{n_, k_, high_, PatternPeriod(k_), tails_.get(), true}, at_, at_.current);
+    Build(Layout{n_, k_, high_, PatternPeriod(k_), tails_.get(), true, false}, at_, at_.current);
   // The tail's place among the tails above the prefix's last number.
   const int last = high_ > 0 ? tuple[high_ - 1] : 0;
   Number tail[Space::MaxN];
@@ -382,9 +512,11 @@ void TupleWriter::Seek(Rank rank) {
 void TupleWriter::Write(std::span<Number> out) {
   if (masks_) return masks_->Write(out);
   const bool memory = PatternInMemory();
-  const Layout layout = {n_, k_, high_, PatternPeriod(k_), tails_.get(), memory};
-  Choose(path_, memory ? 0 : tails_->Registers())(layout, at_, out.data(),
-                                                  out.size() / static_cast<std::size_t>(k_));
+  const Layout layout = {n_, k_, high_, PatternPeriod(k_), tails_.get(), memory, Levels()};
+  Choose(path_, layout.levels ? tails_->LevelRegisters()
+                : memory      ? 0
+                              : tails_->Registers())(layout, at_, out.data(),
+                                                out.size() / static_cast<std::size_t>(k_));
 }
 
 Rank TupleWriter::RunIndex(Rank rank) const {
@@ -396,5 +528,7 @@ Rank TupleWriter::RunIndex(Rank rank) const {
   LexTuple(n_, k_, rank, tuple);
   return LexRank(n_ - low, high_, tuple);
 }
+
+double TupleWriter::RunShare() const { return Levels() ? tails_->RunShare() : 1; }
 
 }  // namespace combobench::combinations::detail

@@ -126,9 +126,10 @@ TEST(Fill, RangesAtRandomStartsAreTheReferenceSlice) {
 }
 
 // One list written by one writer in consecutive calls that end at the edges of its runs (where a
-// number before the last three changes) and one record either side of them, so that each call
-// takes up at the start, the middle or the end of a run, of three numbers or merged; every call
-// writes its own records and nothing past them, on every path.
+// number before the last three changes, which holds every edge of the levels' runs too) and one
+// record either side of them, so that each call takes up at the start, the middle or the end of
+// a run, of three numbers, merged or of a level; every call writes its own records and nothing
+// past them, on every path.
 TEST(Fill, ConsecutiveWritesEndingAtRunEdgesAreTheReference) {
   for (const auto& c : Cases) {
     const Space space(c.n, c.k);

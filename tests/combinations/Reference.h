@@ -25,12 +25,16 @@ struct Case {
 // the largest space there is; tuple tails longer than three numbers (20, 10), (21, 9), (24, 18),
 // and patterns of nine to fifteen 64-byte blocks, which only AVX-512 keeps in registers; many
 // of 64 (16 to 63), whose tuples come from masks, and whose prefixes pass 16 bytes; masks of two
-// low bits below every bit from 32 to 63 and tuple tails of two numbers (64, 4).
+// low bits below every bit from 32 to 63 and tuple tails of two numbers (64, 4). The levels of
+// longer tails (k of 9 and more): their lowest level of three numbers (19, 12), of two (30, 9),
+// a prefix of 16 numbers (34, 18), a pattern of fifteen blocks (22, 15), of seven, the most
+// AVX2 keeps (28, 14).
 inline const Case Cases[] = {
     {1, 1},   {2, 1},   {5, 1},   {64, 1},  {2, 2},   {5, 2},   {64, 2},  {3, 3},   {7, 3},
     {64, 3},  {6, 4},   {40, 4},  {64, 4},  {10, 9},  {64, 63}, {10, 10}, {64, 64}, {20, 10},
     {33, 6},  {52, 5},  {52, 7},  {49, 6},  {64, 8},  {64, 32}, {21, 9},  {24, 18}, {22, 11},
-    {26, 13}, {30, 15}, {64, 16}, {64, 20}, {64, 31}, {64, 40}, {64, 48}, {57, 50},
+    {26, 13}, {30, 15}, {64, 16}, {64, 20}, {64, 31}, {64, 40}, {64, 48}, {57, 50}, {19, 12},
+    {30, 9},  {34, 18}, {22, 15}, {28, 14},
 };
 
 // Whole lists only up to this many combinations, so that the tests stay fast.

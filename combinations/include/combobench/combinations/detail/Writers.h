@@ -98,7 +98,11 @@ struct TuplePosition {
   // whole records and whole 64-byte blocks (up to 64 records), and a block more.
   static constexpr std::size_t PatternBytes = 64 * Space::MaxN + 64;
 
-  Rank offset = 0;     // the next record's place in its run
+  Rank offset = 0;  // the next record's place in its run
+  // Where the runs are the levels': the prefix's numbers (prefixes[0]), and the rest of the run,
+  // bytes of the levels' table.
+  int high = 0;
+  std::size_t from = 0, to = 0;
   int current = 0;     // the prefix and pattern of the run being written, 0 or 1
   bool ahead = false;  // whether the other one is the next run's
   std::array<std::array<Number, Space::MaxN>, 2> prefixes{};
@@ -110,7 +114,10 @@ struct TuplePosition {
 // numbers of each record, or more where their table stays small, come from a table of records
 // with the prefix bytes zero, in lexicographic order; the first numbers, the prefix, stay the
 // same through a run of that table, and are ORed in from a pattern of the prefix repeated.
-// Where most numbers are in the prefix its runs are short, and the tuples come from masks.
+// From nine numbers on, where the pattern stays in registers, the runs are the levels' (tables
+// of longer tails above a bound, TupleTails), about ten times as long. Where most numbers are in
+// the prefix and its pattern is read from memory, the runs are short, and the tuples come from
+// masks.
 class TupleWriter {
  public:
   // At rank 0; builds the space's table or shares one built before, where the tuples come from
@@ -125,11 +132,15 @@ class TupleWriter {
   // The index of the table's run that holds `rank` (0 where the tuples come from masks, whose
   // runs' set-ups do not count).
   Rank RunIndex(Rank rank) const;
+  // The runs the writer sets up for each of those, on average (fewer where the levels merge
+  // them).
+  double RunShare() const;
   // Whether the tuples come from masks.
   bool FromMasks() const { return masks_.has_value(); }
 
  private:
   bool PatternInMemory() const;
+  bool Levels() const;
 
   int n_, k_;
   int high_;  // the numbers of the prefix, TupleTails::High
