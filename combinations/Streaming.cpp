@@ -6,6 +6,7 @@
 #include "combobench/common/VectorTarget.h"
 
 #if defined(__linux__)
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -78,6 +79,16 @@ std::optional<Way> Decide(std::size_t bytes) {
 
 void Calibrated(std::optional<Way> fastest) {
   calibrated.store(fastest ? static_cast<int>(*fastest) + 1 : 0, std::memory_order_relaxed);
+}
+
+std::uint64_t PageFaults() {
+#if defined(__linux__) && defined(RUSAGE_THREAD)
+  rusage usage{};
+  if (getrusage(RUSAGE_THREAD, &usage) == 0)
+    return static_cast<std::uint64_t>(usage.ru_minflt) +
+           static_cast<std::uint64_t>(usage.ru_majflt);
+#endif
+  return 0;
 }
 
 void StreamLines(VectorPath path, const unsigned char* from, unsigned char* to, std::size_t lines) {

@@ -37,6 +37,9 @@ std::optional<Way> Decide(std::size_t bytes);
 // on. Tests set it too.
 void Calibrated(std::optional<Way> fastest);
 
+// The page faults this thread has taken so far (0 where the system does not tell).
+std::uint64_t PageFaults();
+
 // Stores `lines` 64-byte lines from `from` (aligned) to `to` (aligned) with non-temporal stores
 // on `path` (the portable path's are 16 bytes wide); StreamFence orders them.
 void StreamLines(VectorPath path, const unsigned char* from, unsigned char* to, std::size_t lines);
@@ -105,32 +108,54 @@ void WriteThrough(Way how, Writer& writer, VectorPath path, std::span<Element> o
   writer.Write(out);
 }
 
-// Writes `out` through `writer` as Decide chooses; where it asks for a calibration, times the
-// span's first slices every way, in turn, and writes the rest the fastest way. A way around the
-// cache must be clearly faster than the cached stores: on a machine whose memory is busy it is
-// not (see the internals' notes).
+// Writes `out` through `writer` as Decide chooses; where it asks for a calibration, writes a
+// cache's worth (StreamingFrom) cached, then times slices every way, in turn, and writes the rest
+// the fastest way. Cached stores past the cache pay for the dirty lines they push out: the cache
+// is filled first, and each way writes an untimed slice before its timed one, so that no way's
+// timed slice leaves its cost in the cache or pays another's. A page fault costs more than a
+// slice's stores, so a calibration that met one (a fresh span) is not kept: a later fill measures.
 template <class Writer, class Element>
 void WriteChosen(Writer& writer, VectorPath path, std::span<Element> out, std::size_t width) {
   if (const std::optional<Way> way = Decide(out.size_bytes()))
     return WriteThrough(*way, writer, path, out, width);
   using Clock = std::chrono::steady_clock;
-  constexpr std::size_t SliceBytes = std::size_t{4} << 20, Rounds = 2;
+  constexpr std::size_t SliceBytes = std::size_t{2} << 20, Rounds = 3;
   constexpr std::array<Way, 3> Ways = {Way::Cached, Way::Streaming, Way::Strings};
-  const std::size_t slice =
-      std::max<std::size_t>(1, SliceBytes / (width * sizeof(Element))) * width;
-  if (out.size() < Rounds * Ways.size() * slice) return writer.Write(out);
-  std::array<Clock::duration, Ways.size()> took{};
+  const std::size_t entry = width * sizeof(Element);
+  const std::size_t slice = std::max<std::size_t>(1, SliceBytes / entry) * width;
+  const std::size_t lead = StreamingFrom() / entry * width, measured = Rounds * Ways.size() * 2;
+  if (out.size() / measured < slice || out.size() - measured * slice < lead)
+    return writer.Write(out);
+  writer.Write(out.first(lead));
+  out = out.subspan(lead);
+  std::array<std::array<Clock::duration, Rounds>, Ways.size()> took{};
+  std::uint64_t faults = 0;
   for (std::size_t round = 0; round < Rounds; ++round) {
+    // The first round's faults are the line buffers' first use; a fresh span faults in every
+    // round.
+    if (round == 1) faults = PageFaults();
     for (std::size_t way = 0; way < Ways.size(); ++way) {
+      // Each way writes a slice untimed first, so that the timed one pays for the lines the
+      // way before it left in the core's cache.
+      WriteThrough(Ways[way], writer, path, out.first(slice), width);
+      out = out.subspan(slice);
       const auto start = Clock::now();
       WriteThrough(Ways[way], writer, path, out.first(slice), width);
-      took[way] += Clock::now() - start;
+      took[way][round] = Clock::now() - start;
       out = out.subspan(slice);
     }
   }
+  if (PageFaults() != faults) return writer.Write(out);
+  // Medians, since a slice can lose the processor.
+  std::array<Clock::duration, Ways.size()> median{};
+  for (std::size_t way = 0; way < Ways.size(); ++way) {
+    std::nth_element(took[way].begin(), took[way].begin() + Rounds / 2, took[way].end());
+    median[way] = took[way][Rounds / 2];
+  }
+  // A way around the cache must be faster by a margin above the slices' noise on a busy machine.
   std::size_t fastest = 0;
   for (std::size_t way = 1; way < Ways.size(); ++way)
-    if (took[way] * 10 < took[0] * 9 && took[way] < took[fastest]) fastest = way;
+    if (median[way] * 20 < median[0] * 19 && median[way] < median[fastest]) fastest = way;
   Calibrated(Ways[fastest]);
   WriteThrough(Ways[fastest], writer, path, out, width);
 }
