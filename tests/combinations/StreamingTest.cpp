@@ -141,6 +141,8 @@ TEST(Streaming, FillsStreamingOrNotWriteTheSameList) {
         FillTuples(space, range, tuple_slice.Span());
         EXPECT_TRUE(tuple_slice.Holds(tuples));
         ParallelFiller filler(3);
+        // Three parts, each past the 4096 bytes from which they stream.
+        detail::Splitting::SetPartBytes(filler, 4096);
         for (VectorPath path : SupportedPaths()) {
           SCOPED_TRACE(Name(path));
           mask_slice.Spoil();
