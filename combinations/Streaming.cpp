@@ -32,6 +32,8 @@ constexpr std::size_t NoOverride = 0;  // stored as the override plus one
 std::atomic<std::size_t> override_plus_one{NoOverride};
 // What the calibration measured: 0 not yet, else the fastest way plus one.
 std::atomic<int> calibrated{0};
+// How many measurements found no way around the cache paying.
+std::atomic<int> cached_found{0};
 
 #if COMBOBENCH_HAS_X86_VECTORS
 COMBOBENCH_TARGET_AVX512 void StreamAvx512(const unsigned char* from, unsigned char* to,
@@ -78,7 +80,13 @@ std::optional<Way> Decide(std::size_t bytes) {
 }
 
 void Calibrated(std::optional<Way> fastest) {
+  cached_found.store(0, std::memory_order_relaxed);
   calibrated.store(fastest ? static_cast<int>(*fastest) + 1 : 0, std::memory_order_relaxed);
+}
+
+void Measured(Way fastest) {
+  if (fastest != Way::Cached || cached_found.fetch_add(1, std::memory_order_relaxed) + 1 >= 2)
+    calibrated.store(static_cast<int>(fastest) + 1, std::memory_order_relaxed);
 }
 
 std::uint64_t PageFaults() {

@@ -205,12 +205,43 @@ TEST(Streaming, AFillIntoFreshMemoryLeavesTheMeasurementToALaterOne) {
   const auto fresh = std::make_unique_for_overwrite<Mask[]>(range.count);
   const std::span<Mask> out(fresh.get(), range.count);
   FillMasks(space, range, out);
-  EXPECT_FALSE(detail::Decide(SIZE_MAX).has_value());
   EXPECT_TRUE(std::equal(out.begin(), out.end(), expected.begin()));
+  // Had the fill counted as a measurement, this second one would settle the way.
+  detail::Measured(detail::Way::Cached);
+  EXPECT_FALSE(detail::Decide(SIZE_MAX).has_value()) << "the faults were measured";
   std::fill(out.begin(), out.end(), testing::Garbage<Mask>);
   FillMasks(space, range, out);
-  EXPECT_TRUE(detail::Decide(SIZE_MAX).has_value());
   EXPECT_TRUE(std::equal(out.begin(), out.end(), expected.begin()));
+  EXPECT_TRUE(detail::Decide(SIZE_MAX).has_value());
+}
+
+// A way around the cache is kept on its first measurement, the cached stores on their second:
+// noise on a shared machine hides a gain more often than it makes one.
+TEST(Streaming, TheCachedStoresAreKeptOnceTwoMeasurementsAgree) {
+  using detail::Way;
+  const struct {
+    std::vector<Way> measured;
+    std::optional<Way> kept;
+  } cases[] = {
+      {{Way::Streaming}, Way::Streaming},
+      {{Way::Strings}, Way::Strings},
+      {{Way::Cached}, std::nullopt},
+      {{Way::Cached, Way::Cached}, Way::Cached},
+      {{Way::Cached, Way::Streaming}, Way::Streaming},
+  };
+  for (const auto& c : cases) {
+    const StreamFrom measured(0, std::nullopt);
+    for (Way way : c.measured) detail::Measured(way);
+    EXPECT_EQ(detail::Decide(SIZE_MAX), c.kept)
+        << c.measured.size() << " measured, the last " << Name(c.measured.back());
+  }
+  {
+    const StreamFrom measured(0, std::nullopt);
+    detail::Measured(Way::Cached);
+  }
+  const StreamFrom measured(0, std::nullopt);
+  detail::Measured(Way::Cached);
+  EXPECT_FALSE(detail::Decide(SIZE_MAX).has_value()) << "a forgotten measurement counts no more";
 }
 
 TEST(Streaming, TheOverrideWinsAndClears) {

@@ -36,6 +36,10 @@ std::optional<Way> Decide(std::size_t bytes);
 // Records what a calibration measured, or (nullopt) forgets it: Decide answers by it from then
 // on. Tests set it too.
 void Calibrated(std::optional<Way> fastest);
+// Records what one calibration measured: a way around the cache at once, the cached stores once
+// a second calibration agrees (a burst of other processes' traffic can hide a gain, not make
+// one).
+void Measured(Way fastest);
 
 // The page faults this thread has taken so far (0 where the system does not tell).
 std::uint64_t PageFaults();
@@ -111,20 +115,23 @@ void WriteThrough(Way how, Writer& writer, VectorPath path, std::span<Element> o
 // Writes `out` through `writer` as Decide chooses; where it asks for a calibration, writes a
 // cache's worth (StreamingFrom) cached, then times slices every way, in turn, and writes the rest
 // the fastest way. Cached stores past the cache pay for the dirty lines they push out: the cache
-// is filled first, and each way writes an untimed slice before its timed one, so that no way's
-// timed slice leaves its cost in the cache or pays another's. A page fault costs more than a
-// slice's stores, so a calibration that met one (a fresh span) is not kept: a later fill measures.
+// is filled first, and each way writes a core's L2 untimed before its timed slice, so that the
+// timed slice pays for what the way before it left in the L2, as in a long fill. A page fault
+// costs more than a slice's stores, so a calibration that met one (a fresh span) is not kept: a
+// later fill measures.
 template <class Writer, class Element>
 void WriteChosen(Writer& writer, VectorPath path, std::span<Element> out, std::size_t width) {
   if (const std::optional<Way> way = Decide(out.size_bytes()))
     return WriteThrough(*way, writer, path, out, width);
   using Clock = std::chrono::steady_clock;
-  constexpr std::size_t SliceBytes = std::size_t{2} << 20, Rounds = 3;
+  constexpr std::size_t SliceBytes = std::size_t{2} << 20, WarmBytes = std::size_t{1} << 20,
+                        Rounds = 4;
   constexpr std::array<Way, 3> Ways = {Way::Cached, Way::Streaming, Way::Strings};
   const std::size_t entry = width * sizeof(Element);
   const std::size_t slice = std::max<std::size_t>(1, SliceBytes / entry) * width;
-  const std::size_t lead = StreamingFrom() / entry * width, measured = Rounds * Ways.size() * 2;
-  if (out.size() / measured < slice || out.size() - measured * slice < lead)
+  const std::size_t warm = std::max<std::size_t>(1, WarmBytes / entry) * width;
+  const std::size_t lead = StreamingFrom() / entry * width, rounds = Rounds * Ways.size();
+  if (out.size() / rounds < slice + warm || out.size() - rounds * (slice + warm) < lead)
     return writer.Write(out);
   writer.Write(out.first(lead));
   out = out.subspan(lead);
@@ -135,10 +142,8 @@ void WriteChosen(Writer& writer, VectorPath path, std::span<Element> out, std::s
     // round.
     if (round == 1) faults = PageFaults();
     for (std::size_t way = 0; way < Ways.size(); ++way) {
-      // Each way writes a slice untimed first, so that the timed one pays for the lines the
-      // way before it left in the core's cache.
-      WriteThrough(Ways[way], writer, path, out.first(slice), width);
-      out = out.subspan(slice);
+      WriteThrough(Ways[way], writer, path, out.first(warm), width);
+      out = out.subspan(warm);
       const auto start = Clock::now();
       WriteThrough(Ways[way], writer, path, out.first(slice), width);
       took[way][round] = Clock::now() - start;
@@ -146,17 +151,22 @@ void WriteChosen(Writer& writer, VectorPath path, std::span<Element> out, std::s
     }
   }
   if (PageFaults() != faults) return writer.Write(out);
-  // Medians, since a slice can lose the processor.
-  std::array<Clock::duration, Ways.size()> median{};
+  // Each round's times over its cached time, their medians: the memory other processes share is
+  // busy in bursts of some milliseconds, which a round's slices, next to each other, share.
+  std::array<double, Ways.size()> median{};
   for (std::size_t way = 0; way < Ways.size(); ++way) {
-    std::nth_element(took[way].begin(), took[way].begin() + Rounds / 2, took[way].end());
-    median[way] = took[way][Rounds / 2];
+    std::array<double, Rounds> ratio{};
+    for (std::size_t round = 0; round < Rounds; ++round)
+      ratio[round] = std::chrono::duration<double>(took[way][round]) /
+                     std::max<Clock::duration>(took[0][round], Clock::duration{1});
+    std::nth_element(ratio.begin(), ratio.begin() + Rounds / 2, ratio.end());
+    median[way] = ratio[Rounds / 2];
   }
   // A way around the cache must be faster by a margin above the slices' noise on a busy machine.
   std::size_t fastest = 0;
   for (std::size_t way = 1; way < Ways.size(); ++way)
-    if (median[way] * 20 < median[0] * 19 && median[way] < median[fastest]) fastest = way;
-  Calibrated(Ways[fastest]);
+    if (median[way] < 0.95 && median[way] < median[fastest]) fastest = way;
+  Measured(Ways[fastest]);
   WriteThrough(Ways[fastest], writer, path, out, width);
 }
 
