@@ -13,13 +13,15 @@ namespace combobench::combinations {
 namespace {
 
 // Writes `range` into `out` (`width` elements an entry) with copies of `writer`, in parts that
-// begin at bound(part) for part from 0 to `parts`; around the cache where the whole span is
-// larger than a core's cache and a way around it was measured to pay (by a one-thread fill: the
-// parts, written at once, would not time one thread's stores).
+// begin at bound(part) for part from 0 to `parts`; around the cache where a part is larger than
+// a core's cache and a way around it was measured to pay (by a one-thread fill: the parts,
+// written at once, would not time one thread's stores). Each thread writes through its own
+// core's cache: four threads refilling 75 MB took half the time cached that they took streamed.
 template <class Writer, class Element, class Bound>
 void Run(ThreadTeam& team, int parts, VectorPath path, const Writer& writer, Range range,
          std::span<Element> out, std::size_t width, Bound bound) {
-  const detail::Way how = detail::Decide(out.size_bytes()).value_or(detail::Way::Cached);
+  const detail::Way how = detail::Decide(out.size_bytes() / static_cast<std::size_t>(parts))
+                              .value_or(detail::Way::Cached);
   team.Run(parts, [&](int part) {
     // Each part finds its own two bounds, so that any search for them runs in parallel too.
     const Rank from = bound(part), to = bound(part + 1);

@@ -6,6 +6,7 @@
 #include "combobench/common/VectorTarget.h"
 
 #if defined(__linux__)
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -31,6 +32,8 @@ constexpr std::size_t NoOverride = 0;  // stored as the override plus one
 std::atomic<std::size_t> override_plus_one{NoOverride};
 // What the calibration measured: 0 not yet, else the fastest way plus one.
 std::atomic<int> calibrated{0};
+// How many measurements found no way around the cache paying.
+std::atomic<int> cached_found{0};
 
 #if COMBOBENCH_HAS_X86_VECTORS
 COMBOBENCH_TARGET_AVX512 void StreamAvx512(const unsigned char* from, unsigned char* to,
@@ -77,7 +80,23 @@ std::optional<Way> Decide(std::size_t bytes) {
 }
 
 void Calibrated(std::optional<Way> fastest) {
+  cached_found.store(0, std::memory_order_relaxed);
   calibrated.store(fastest ? static_cast<int>(*fastest) + 1 : 0, std::memory_order_relaxed);
+}
+
+void Measured(Way fastest) {
+  if (fastest != Way::Cached || cached_found.fetch_add(1, std::memory_order_relaxed) + 1 >= 2)
+    calibrated.store(static_cast<int>(fastest) + 1, std::memory_order_relaxed);
+}
+
+std::uint64_t PageFaults() {
+#if defined(__linux__) && defined(RUSAGE_THREAD)
+  rusage usage{};
+  if (getrusage(RUSAGE_THREAD, &usage) == 0)
+    return static_cast<std::uint64_t>(usage.ru_minflt) +
+           static_cast<std::uint64_t>(usage.ru_majflt);
+#endif
+  return 0;
 }
 
 void StreamLines(VectorPath path, const unsigned char* from, unsigned char* to, std::size_t lines) {

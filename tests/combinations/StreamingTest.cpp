@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -140,6 +141,8 @@ TEST(Streaming, FillsStreamingOrNotWriteTheSameList) {
         FillTuples(space, range, tuple_slice.Span());
         EXPECT_TRUE(tuple_slice.Holds(tuples));
         ParallelFiller filler(3);
+        // Three parts, each past the 4096 bytes from which they stream.
+        detail::Splitting::SetPartBytes(filler, 4096);
         for (VectorPath path : SupportedPaths()) {
           SCOPED_TRACE(Name(path));
           mask_slice.Spoil();
@@ -154,12 +157,13 @@ TEST(Streaming, FillsStreamingOrNotWriteTheSameList) {
   }
 }
 
-// Where the fill measures first, it writes its first slices every way, one after the other, then
-// the rest the way it chose: the same list as the cached fill, and garbage around it.
+// Where the fill measures first, it writes a cache's worth cached, then slices every way, one
+// after the other, then the rest the way it chose: the same list as the cached fill, and garbage
+// around it, whichever list measures and wherever the cache's worth ends.
 TEST(Streaming, AFillThatMeasuresFirstWritesTheCachedList) {
   const testing::Case c = {49, 6};
   const Space space(c.n, c.k);
-  const Range range = {space.Count() / 2 + 7, 5'000'001};  // 30 MB of tuples, 40 MB of masks
+  const Range range = {space.Count() / 3 + 7, 7'000'001};  // 42 MB of tuples, 56 MB of masks
   Guarded<Number> cached_tuples(range.count * 6, 64 + 5), tuples(range.count * 6, 64 + 5);
   Guarded<Mask> cached_masks(range.count, 8 + 3), masks(range.count, 8 + 3);
   {
@@ -167,19 +171,77 @@ TEST(Streaming, AFillThatMeasuresFirstWritesTheCachedList) {
     FillTuples(space, range, cached_tuples.Span());
     FillMasks(space, range, cached_masks.Span());
   }
-  for (const bool tuples_first : {true, false}) {
-    const StreamFrom measured(0, std::nullopt);
+  const auto expected_tuples = cached_tuples.Span();
+  const auto expected_masks = cached_masks.Span();
+  constexpr std::size_t Cache = (std::size_t{3} << 20) + 5;
+  for (const auto& [tuples_first, cache] :
+       {std::pair{true, std::size_t{0}}, std::pair{false, std::size_t{0}}, std::pair{true, Cache},
+        std::pair{false, Cache}}) {
+    SCOPED_TRACE(std::string(tuples_first ? "tuples" : "masks") + " first, a cache of " +
+                 std::to_string(cache) + " bytes");
+    const StreamFrom measured(cache, std::nullopt);
     if (tuples_first) FillTuples(space, range, tuples.Span());
     FillMasks(space, range, masks.Span());
     if (!tuples_first) FillTuples(space, range, tuples.Span());
-    EXPECT_TRUE(detail::Decide(0).has_value()) << "measured by the first fill";
-    const auto expected_tuples = cached_tuples.Span();
-    const auto expected_masks = cached_masks.Span();
+    EXPECT_TRUE(detail::Decide(SIZE_MAX).has_value()) << "measured by the first fill";
     EXPECT_TRUE(tuples.Holds(std::vector<Number>(expected_tuples.begin(), expected_tuples.end())));
     EXPECT_TRUE(masks.Holds(std::vector<Mask>(expected_masks.begin(), expected_masks.end())));
     tuples.Spoil();
     masks.Spoil();
   }
+}
+
+// Memory never written before faults in each slice, and the faults, not the stores, would be
+// timed: such a fill writes its list, keeps no measurement, and a fill into the same memory, now
+// mapped, measures.
+TEST(Streaming, AFillIntoFreshMemoryLeavesTheMeasurementToALaterOne) {
+  if (detail::PageFaults() == 0) GTEST_SKIP() << "the system counts no page faults";
+  const testing::Case c = {49, 6};
+  const Space space(c.n, c.k);
+  const Range range = {space.Count() / 3 + 5, 6'000'001};  // 48 MB
+  const std::vector<Mask> expected = testing::ReferenceMasks(c, range.first, range.count);
+  const StreamFrom measured(0, std::nullopt);
+  // Larger than any block the allocator keeps for reuse: pages the system has not mapped yet.
+  const auto fresh = std::make_unique_for_overwrite<Mask[]>(range.count);
+  const std::span<Mask> out(fresh.get(), range.count);
+  FillMasks(space, range, out);
+  EXPECT_TRUE(std::equal(out.begin(), out.end(), expected.begin()));
+  // Had the fill counted as a measurement, this second one would settle the way.
+  detail::Measured(detail::Way::Cached);
+  EXPECT_FALSE(detail::Decide(SIZE_MAX).has_value()) << "the faults were measured";
+  std::fill(out.begin(), out.end(), testing::Garbage<Mask>);
+  FillMasks(space, range, out);
+  EXPECT_TRUE(std::equal(out.begin(), out.end(), expected.begin()));
+  EXPECT_TRUE(detail::Decide(SIZE_MAX).has_value());
+}
+
+// A way around the cache is kept on its first measurement, the cached stores on their second:
+// noise on a shared machine hides a gain more often than it makes one.
+TEST(Streaming, TheCachedStoresAreKeptOnceTwoMeasurementsAgree) {
+  using detail::Way;
+  const struct {
+    std::vector<Way> measured;
+    std::optional<Way> kept;
+  } cases[] = {
+      {{Way::Streaming}, Way::Streaming},
+      {{Way::Strings}, Way::Strings},
+      {{Way::Cached}, std::nullopt},
+      {{Way::Cached, Way::Cached}, Way::Cached},
+      {{Way::Cached, Way::Streaming}, Way::Streaming},
+  };
+  for (const auto& c : cases) {
+    const StreamFrom measured(0, std::nullopt);
+    for (Way way : c.measured) detail::Measured(way);
+    EXPECT_EQ(detail::Decide(SIZE_MAX), c.kept)
+        << c.measured.size() << " measured, the last " << Name(c.measured.back());
+  }
+  {
+    const StreamFrom measured(0, std::nullopt);
+    detail::Measured(Way::Cached);
+  }
+  const StreamFrom measured(0, std::nullopt);
+  detail::Measured(Way::Cached);
+  EXPECT_FALSE(detail::Decide(SIZE_MAX).has_value()) << "a forgotten measurement counts no more";
 }
 
 TEST(Streaming, TheOverrideWinsAndClears) {

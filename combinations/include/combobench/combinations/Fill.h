@@ -17,9 +17,11 @@ namespace combobench::combinations {
 // reports: 32 MB beside a 1 MB L2) may be written around the caches: the whole aligned 64-byte
 // lines inside it with non-temporal stores (fenced before the call returns) or string moves, the
 // partial lines at its ends with ordinary stores. It does so only where the process's first such
-// fill on one thread measured that way clearly faster (timing its first 24 MB, 8 MB each way);
-// after non-temporal stores the list is not in the cache. ParallelFiller chooses by the whole span
-// and that measurement.
+// fill on one thread measured that way clearly faster (writing that cache's worth cached, then
+// timing the next 36 MB, 12 MB each way; a fill that page-faults there, as into fresh memory,
+// leaves the measurement to a later fill, and the cached stores are kept once two fills found
+// them fastest); after non-temporal stores the list is not in the cache. ParallelFiller chooses
+// by each thread's part and that measurement.
 void FillMasks(const Space& space, Range range, std::span<Mask> out);
 
 // Writes the tuples of ranks [range.first, range.first + range.count) of `space` in

@@ -36,6 +36,13 @@ std::optional<Way> Decide(std::size_t bytes);
 // Records what a calibration measured, or (nullopt) forgets it: Decide answers by it from then
 // on. Tests set it too.
 void Calibrated(std::optional<Way> fastest);
+// Records what one calibration measured: a way around the cache at once, the cached stores once
+// a second calibration agrees (a burst of other processes' traffic can hide a gain, not make
+// one).
+void Measured(Way fastest);
+
+// The page faults this thread has taken so far (0 where the system does not tell).
+std::uint64_t PageFaults();
 
 // Stores `lines` 64-byte lines from `from` (aligned) to `to` (aligned) with non-temporal stores
 // on `path` (the portable path's are 16 bytes wide); StreamFence orders them.
@@ -105,33 +112,61 @@ void WriteThrough(Way how, Writer& writer, VectorPath path, std::span<Element> o
   writer.Write(out);
 }
 
-// Writes `out` through `writer` as Decide chooses; where it asks for a calibration, times the
-// span's first slices every way, in turn, and writes the rest the fastest way. A way around the
-// cache must be clearly faster than the cached stores: on a machine whose memory is busy it is
-// not (see the internals' notes).
+// Writes `out` through `writer` as Decide chooses; where it asks for a calibration, writes a
+// cache's worth (StreamingFrom) cached, then times slices every way, in turn, and writes the rest
+// the fastest way. Cached stores past the cache pay for the dirty lines they push out: the cache
+// is filled first, and each way writes a core's L2 untimed before its timed slice, so that the
+// timed slice pays for what the way before it left in the L2, as in a long fill. A page fault
+// costs more than a slice's stores, so a calibration that met one (a fresh span) is not kept: a
+// later fill measures.
 template <class Writer, class Element>
 void WriteChosen(Writer& writer, VectorPath path, std::span<Element> out, std::size_t width) {
   if (const std::optional<Way> way = Decide(out.size_bytes()))
     return WriteThrough(*way, writer, path, out, width);
   using Clock = std::chrono::steady_clock;
-  constexpr std::size_t SliceBytes = std::size_t{4} << 20, Rounds = 2;
+  constexpr std::size_t SliceBytes = std::size_t{2} << 20, WarmBytes = std::size_t{1} << 20,
+                        Rounds = 4;
   constexpr std::array<Way, 3> Ways = {Way::Cached, Way::Streaming, Way::Strings};
-  const std::size_t slice =
-      std::max<std::size_t>(1, SliceBytes / (width * sizeof(Element))) * width;
-  if (out.size() < Rounds * Ways.size() * slice) return writer.Write(out);
-  std::array<Clock::duration, Ways.size()> took{};
+  const std::size_t entry = width * sizeof(Element);
+  const std::size_t slice = std::max<std::size_t>(1, SliceBytes / entry) * width;
+  const std::size_t warm = std::max<std::size_t>(1, WarmBytes / entry) * width;
+  const std::size_t lead = StreamingFrom() / entry * width, rounds = Rounds * Ways.size();
+  if (out.size() / rounds < slice + warm || out.size() - rounds * (slice + warm) < lead)
+    return writer.Write(out);
+  writer.Write(out.first(lead));
+  out = out.subspan(lead);
+  std::array<std::array<Clock::duration, Rounds>, Ways.size()> took{};
+  std::uint64_t faults = 0;
   for (std::size_t round = 0; round < Rounds; ++round) {
+    // The first round's faults are the line buffers' first use; a fresh span faults in every
+    // round.
+    if (round == 1) faults = PageFaults();
     for (std::size_t way = 0; way < Ways.size(); ++way) {
+      WriteThrough(Ways[way], writer, path, out.first(warm), width);
+      out = out.subspan(warm);
       const auto start = Clock::now();
       WriteThrough(Ways[way], writer, path, out.first(slice), width);
-      took[way] += Clock::now() - start;
+      took[way][round] = Clock::now() - start;
       out = out.subspan(slice);
     }
   }
+  if (PageFaults() != faults) return writer.Write(out);
+  // Each round's times over its cached time, their medians: the memory other processes share is
+  // busy in bursts of some milliseconds, which a round's slices, next to each other, share.
+  std::array<double, Ways.size()> median{};
+  for (std::size_t way = 0; way < Ways.size(); ++way) {
+    std::array<double, Rounds> ratio{};
+    for (std::size_t round = 0; round < Rounds; ++round)
+      ratio[round] = std::chrono::duration<double>(took[way][round]) /
+                     std::max<Clock::duration>(took[0][round], Clock::duration{1});
+    std::nth_element(ratio.begin(), ratio.begin() + Rounds / 2, ratio.end());
+    median[way] = ratio[Rounds / 2];
+  }
+  // A way around the cache must be faster by a margin above the slices' noise on a busy machine.
   std::size_t fastest = 0;
   for (std::size_t way = 1; way < Ways.size(); ++way)
-    if (took[way] * 10 < took[0] * 9 && took[way] < took[fastest]) fastest = way;
-  Calibrated(Ways[fastest]);
+    if (median[way] < 0.95 && median[way] < median[fastest]) fastest = way;
+  Measured(Ways[fastest]);
   WriteThrough(Ways[fastest], writer, path, out, width);
 }
 
