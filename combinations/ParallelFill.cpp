@@ -42,7 +42,8 @@ constexpr double TupleRunCost = 256;
 
 }  // namespace
 
-int detail::Parts(int threads, std::size_t bytes, std::size_t part_bytes) {
+int detail::Parts(int threads, std::size_t bytes, std::size_t part_bytes, std::size_t split_from) {
+  if (bytes < split_from) return 1;
   const std::size_t most = static_cast<std::size_t>(std::max(threads, 1));
   return static_cast<int>(
       std::clamp<std::size_t>(bytes / std::max<std::size_t>(part_bytes, 1), 1, most));
@@ -77,7 +78,7 @@ void ParallelFiller::FillMasks(VectorPath path, const Space& space, Range range,
   RequireSupported(path);
   if (range.count == 0) return;
   const detail::MaskWriter writer(space, path);
-  const int parts = detail::Parts(Threads(), out.size_bytes(), part_bytes_);
+  const int parts = detail::Parts(Threads(), out.size_bytes(), part_bytes_, split_from_);
   // Parts of equal counts take equal times. Divided first, so that nothing overflows.
   const auto whole = static_cast<Rank>(parts);
   Run(*team_, parts, path, writer, range, out, 1, [&](int part) {
@@ -92,7 +93,7 @@ void ParallelFiller::FillTuples(VectorPath path, const Space& space, Range range
   RequireSupported(path);
   if (range.count == 0) return;
   const detail::TupleWriter writer(space, path);
-  const int parts = detail::Parts(Threads(), out.size_bytes(), part_bytes_);
+  const int parts = detail::Parts(Threads(), out.size_bytes(), part_bytes_, split_from_);
   const auto k = static_cast<std::size_t>(space.K());
   // The cost of the ranks before `rank`: their bytes, and the runs they begin.
   const Rank end = range.first + range.count, first_run = writer.RunIndex(range.first);

@@ -59,25 +59,29 @@ TEST(ParallelFill, AnyNumberOfThreadsWritesWhatOneThreadWrites) {
   }
 }
 
-// A fill of less than two parts' bytes stays on the caller's thread; from there it splits, up to
-// a part per thread. At and around that cut-off, with the filler's own part size, fills of masks
-// and tuples on 2, 3 and 16 threads write what one thread writes, exactly where it belongs.
+// A fill of less than SplitFrom bytes stays on the caller's thread; from there it splits in
+// parts of PartBytes, up to a part per thread. At and around that cut-off, with the filler's own
+// sizes, fills of masks and tuples on 2, 3 and 16 threads write what one thread writes, exactly
+// where it belongs.
 TEST(ParallelFill, FillsAroundTheCutOffAreRightAndSplitAboveIt) {
-  constexpr std::size_t part = detail::PartBytes;
-  EXPECT_EQ(detail::Parts(2, 2 * part - 1), 1);
-  EXPECT_EQ(detail::Parts(2, 2 * part), 2);
-  EXPECT_EQ(detail::Parts(16, 3 * part + part / 2), 3);
-  EXPECT_EQ(detail::Parts(16, 16 * part), 16);
+  constexpr std::size_t from = detail::SplitFrom, part = detail::PartBytes;
+  static_assert(from > 2 * part, "a fill just past the cut-off splits in more than two parts");
+  EXPECT_EQ(detail::Parts(2, from - 1), 1);
+  EXPECT_EQ(detail::Parts(16, from - 1), 1);
+  EXPECT_EQ(detail::Parts(2, from), 2);
+  EXPECT_EQ(detail::Parts(16, from), static_cast<int>(from / part));
+  EXPECT_EQ(detail::Parts(16, from + part + part / 2), static_cast<int>(from / part) + 1);
+  EXPECT_EQ(detail::Parts(16, 16 * part + from), 16);
   EXPECT_EQ(detail::Parts(64, std::size_t{1} << 40), 64);
   EXPECT_EQ(detail::Parts(1, std::size_t{1} << 40), 1);
   EXPECT_EQ(detail::Parts(4, 0), 1);
-  EXPECT_EQ(detail::Parts(4, 100, 0), 4);  // a part size of zero is taken as one byte
+  EXPECT_EQ(detail::Parts(4, 100, 0, 0), 4);  // a part size of zero is taken as one byte
 
   std::vector<ParallelFiller> fillers;
   for (int threads : {2, 3, 16}) fillers.emplace_back(threads);
   const Space masks_space(64, 4), tuples_space(33, 6);
   const Rank at = masks_space.Count() / 5;
-  for (Rank masks : {2 * part / 8 - 1, 2 * part / 8, 2 * part / 8 + 1, 3 * part / 8 + 7}) {
+  for (Rank masks : {from / 8 - 1, from / 8, from / 8 + 1, (from + part) / 8 + 7}) {
     const Range range = {at, masks};
     std::vector<Mask> one(range.count);
     FillMasks(masks_space, range, one);
@@ -88,7 +92,7 @@ TEST(ParallelFill, FillsAroundTheCutOffAreRightAndSplitAboveIt) {
       list.Spoil();
     }
   }
-  for (Rank tuples : {2 * part / 6 - 1, 2 * part / 6, 2 * part / 6 + 1, 3 * part / 6 + 5}) {
+  for (Rank tuples : {from / 6 - 1, from / 6, from / 6 + 1, (from + part) / 6 + 5}) {
     const Range range = {at, tuples};
     std::vector<Number> one(range.count * 6);
     FillTuples(tuples_space, range, one);

@@ -17,23 +17,28 @@ namespace detail {
 struct OnPath;
 struct Splitting;
 
-// The fewest bytes of a part: a fill of less than twice this stays on the caller's thread. Its
-// cost: such a fill takes up to about 10 us on one thread, where a split would save at most half
-// that, less the hand-off. Measured at a load of 1.4 on 2 CPUs, fills on all CPUs broke even near
-// 0.5-0.6 MB (0.99-1.08x the one-thread fill) and gained from about 1 MB (0.93x; the all-CPU
-// store loop 0.54-0.75x); split from 8192 combinations, fills of 60-300 KB had taken 1.1-6.8x.
-// Under a load of 12 a wake-up took about 110 us, and no split up to 4 MB paid.
-inline constexpr std::size_t PartBytes = 384 * 1024;
+// The fewest bytes of a fill that is split: smaller fills stay on the caller's thread. Measured
+// at a load of 1.4 on 2 CPUs, fills on all CPUs broke even near 0.5-0.6 MB (0.99-1.08x the
+// one-thread fill) and gained from about 1 MB (0.93x); split from 8192 combinations, fills of
+// 60-300 KB had taken 1.1-6.8x. On 15 CPUs, tuple fills under 600 KB split in parts of 128 KB
+// took 1.07-1.47x the one-thread fill.
+inline constexpr std::size_t SplitFrom = 768 * 1024;
+// The fewest bytes of a part of a split fill. On 15 CPUs (a hand-off of about 3 us), fills of 0.9
+// to 1.8 MB took 0.45-0.55x the one-thread fill (masks) and 0.49-0.76x (tuples) in parts of
+// 128 KB, 0.58-0.67x and 0.59-0.93x in parts of 384 KB; on 2 CPUs a split fill has two parts
+// either way.
+inline constexpr std::size_t PartBytes = 128 * 1024;
 
-// The parts a filler of `threads` threads writes a fill of `bytes` bytes in: one for each
-// `part_bytes`, at least one, at most `threads`.
-int Parts(int threads, std::size_t bytes, std::size_t part_bytes = PartBytes);
+// The parts a filler of `threads` threads writes a fill of `bytes` bytes in: one below
+// `split_from`, else one for each `part_bytes`, at least one, at most `threads`.
+int Parts(int threads, std::size_t bytes, std::size_t part_bytes = PartBytes,
+          std::size_t split_from = SplitFrom);
 }  // namespace detail
 
 // Fills ranges as FillMasks and FillTuples do, on several threads kept between calls. A call
 // costs what the one-thread fill costs, shared among the threads, plus a hand-off to them (a few
 // microseconds, more where they had gone to sleep) and, for tuples, a search of O(n log count)
-// for each part's bounds. Fills of less than 2 * detail::PartBytes (768 KB) run on the caller's
+// for each part's bounds. Fills of less than detail::SplitFrom (768 KB) run on the caller's
 // thread alone, where the hand-off would cost more than it saves.
 class ParallelFiller {
  public:
@@ -66,6 +71,7 @@ class ParallelFiller {
 
   std::unique_ptr<ThreadTeam> team_;
   std::size_t part_bytes_ = detail::PartBytes;
+  std::size_t split_from_ = detail::SplitFrom;
 };
 
 namespace detail {
@@ -84,11 +90,12 @@ struct OnPath {
   }
 };
 
-// A filler's smallest part in place of PartBytes, for the tests, which split short ranges into
-// many parts. Not part of the library's surface.
+// A filler's smallest part in place of PartBytes, splitting fills from two such parts, for the
+// tests, which split short ranges into many parts. Not part of the library's surface.
 struct Splitting {
   static void SetPartBytes(ParallelFiller& filler, std::size_t bytes) {
     filler.part_bytes_ = bytes;
+    filler.split_from_ = 2 * bytes;
   }
 };
 
