@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "Checks.h"
+#include "combobench/combinations/detail/Split.h"
 #include "combobench/combinations/detail/Streaming.h"
 #include "combobench/combinations/detail/Writers.h"
 #include "combobench/common/Processors.h"
@@ -26,8 +27,7 @@ void Run(ThreadTeam& team, int parts, VectorPath path, const Writer& writer, Ran
     // Each part finds its own two bounds, so that any search for them runs in parallel too.
     const Rank from = bound(part), to = bound(part + 1);
     if (from == to) return;
-    Writer own = writer;
-    own.Seek(from);
+    Writer own(writer, from);
     const auto part_out = out.subspan(static_cast<std::size_t>(from - range.first) * width,
                                       static_cast<std::size_t>(to - from) * width);
     detail::WriteThrough(how, own, path, part_out, width);
@@ -103,19 +103,15 @@ void ParallelFiller::FillTuples(VectorPath path, const Space& space, Range range
            run_cost * static_cast<double>(writer.RunIndex(rank) - first_run);
   };
   const double total = cost(end);
-  // A part begins at the first rank whose cost reaches its share, found to within a thousandth
-  // of a part, which is closer than the estimate of a run's cost.
-  const Rank close = std::max<Rank>(1, range.count / static_cast<Rank>(parts) / 1024);
+  // A part begins at the first rank whose cost reaches its share, found to within a 256th of a
+  // part, closer than the estimate of a run's cost. A bisection to a 1024th took 1-2 us a part on
+  // a Zen 5 (two searches of 13 calls, each an unrank and a rank), as long as the part's writing
+  // at 10 of 20 on 8 CPUs; the secant's take 4-7 calls.
+  const Rank close = std::max<Rank>(1, range.count / static_cast<Rank>(parts) / 256);
   Run(*team_, parts, path, writer, range, out, k, [&](int part) {
     if (part == 0) return range.first;
     if (part == parts) return end;
-    const double share = total * part / parts;
-    Rank low = range.first, high = end;  // cost(low) < share <= cost(high)
-    while (high - low > close) {
-      const Rank middle = low + (high - low) / 2;
-      (cost(middle) < share ? low : high) = middle;
-    }
-    return high;
+    return detail::FirstReaching(range.first, 0.0, end, total, total * part / parts, close, cost);
   });
 }
 

@@ -455,7 +455,8 @@ PathWriter Choose(VectorPath path, int registers) {
 TupleWriter::TupleWriter(const Space& space, VectorPath path, TupleSource source)
     : n_(space.N()), k_(space.K()), high_(0), path_(path) {
   RequireSupported(path);
-  tails_ = TupleTails::For(n_, k_);
+  owned_ = TupleTails::For(n_, k_);
+  tails_ = owned_.get();
   high_ = tails_->High();
   if (source == TupleSource::Chosen)
     source =
@@ -463,12 +464,23 @@ TupleWriter::TupleWriter(const Space& space, VectorPath path, TupleSource source
             ? TupleSource::Masks
             : TupleSource::Table;
   if (source == TupleSource::Masks && k_ < n_) {
-    tails_.reset();
+    owned_.reset();
+    tails_ = nullptr;
     high_ = 0;
     masks_.emplace(space, path);
     return;
   }
   Seek(0);
+}
+
+TupleWriter::TupleWriter(const TupleWriter& writer, Rank rank)
+    : n_(writer.n_),
+      k_(writer.k_),
+      high_(writer.high_),
+      path_(writer.path_),
+      tails_(writer.tails_),
+      masks_(writer.masks_) {
+  Seek(rank);
 }
 
 // The pattern is read from memory on the portable path, and where the registers do not serve.
@@ -501,7 +513,7 @@ void TupleWriter::Seek(Rank rank) {
   std::copy(tuple, tuple + high_, at_.prefixes[static_cast<std::size_t>(at_.current)].begin());
   at_.ahead = false;
   if (PatternInMemory())
-    Build(Layout{n_, k_, high_, PatternPeriod(k_), tails_.get(), true, false}, at_, at_.current);
+    Build(Layout{n_, k_, high_, PatternPeriod(k_), tails_, true, false}, at_, at_.current);
   // The tail's place among the tails above the prefix's last number.
   const int last = high_ > 0 ? tuple[high_ - 1] : 0;
   Number tail[Space::MaxN];
@@ -512,7 +524,7 @@ void TupleWriter::Seek(Rank rank) {
 void TupleWriter::Write(std::span<Number> out) {
   if (masks_) return masks_->Write(out);
   const bool memory = PatternInMemory();
-  const Layout layout = {n_, k_, high_, PatternPeriod(k_), tails_.get(), memory, Levels()};
+  const Layout layout = {n_, k_, high_, PatternPeriod(k_), tails_, memory, Levels()};
   Choose(path_, layout.levels ? tails_->LevelRegisters()
                 : memory      ? 0
                               : tails_->Registers())(layout, at_, out.data(),

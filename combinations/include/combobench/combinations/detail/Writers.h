@@ -39,6 +39,8 @@ class MaskWriter {
   // At rank 0. Throws std::invalid_argument where the processor cannot run `path`, or where
   // `stores` is Streaming and `path` is not Avx512.
   MaskWriter(const Space& space, VectorPath path, Stores stores = Stores::Cached);
+  // A copy of `writer` at `rank`, as TupleWriter has for the parts of a fill.
+  MaskWriter(const MaskWriter& writer, Rank rank) : MaskWriter(writer) { Seek(rank); }
 
   // Moves to `rank`, below the space's count.
   void Seek(Rank rank);
@@ -123,6 +125,10 @@ class TupleWriter {
   // At rank 0; builds the space's table or shares one built before, where the tuples come from
   // it. Throws std::invalid_argument where the processor cannot run `path`.
   TupleWriter(const Space& space, VectorPath path, TupleSource source = TupleSource::Chosen);
+  // At `rank`, sharing `writer`'s tables without owning them: for a part of a fill, which
+  // `writer` outlives. Where threads start their parts at once, a copy read `writer`'s position
+  // (8 KB) from another core's cache and counted a reference on a shared line: 0.2-0.6 us a part.
+  TupleWriter(const TupleWriter& writer, Rank rank);
 
   void Seek(Rank rank);
   // Writes the next out.size() / k tuples, which the space must hold, and moves past them;
@@ -145,7 +151,8 @@ class TupleWriter {
   int n_, k_;
   int high_;  // the numbers of the prefix, TupleTails::High
   VectorPath path_;
-  std::shared_ptr<const TupleTails> tails_;
+  std::shared_ptr<const TupleTails> owned_;  // empty where the tables are borrowed
+  const TupleTails* tails_ = nullptr;        // null where the tuples come from masks
   TuplePosition at_;
   std::optional<TuplesFromMasks> masks_;  // where the tuples come from masks
 };

@@ -1,0 +1,62 @@
+#pragma once
+
+// Where a split fill's parts begin. Not part of the library's surface.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "combobench/combinations/Space.h"
+
+namespace combobench::combinations::detail {
+
+// The lowest rank in (low, high] whose cost reaches `share`, or one at most `close` above it,
+// for a cost that never falls as the rank grows, where cost(low) = low_cost < share <= high_cost
+// = cost(high). A cost near a straight line (bytes plus runs) is found in a few calls: each guess
+// is read off the line through the last two guesses (the secant; at first, the bracket's ends),
+// which lie far enough apart for the runs' steps to even out, and a probe `close` past
+// it, on the side the answer lies, most often closes the bracket. After four guesses that did not,
+// the search halves the bracket (a cost far from a line): at most eight calls more than a
+// bisection. Each call of `cost` is counted in `calls`, where given.
+template <class Cost>
+Rank FirstReaching(Rank low, double low_cost, Rank high, double high_cost, double share, Rank close,
+                   const Cost& cost, int* calls = nullptr) {
+  close = std::max<Rank>(close, 1);
+  // The last two guesses, as doubles: ranks round, which only moves a guess.
+  double before = static_cast<double>(high), before_cost = high_cost;
+  double latest = static_cast<double>(low), latest_cost = low_cost;
+  int guesses = 4;
+  const auto ask = [&](Rank rank, bool guessed) {
+    if (calls != nullptr) ++*calls;
+    const double rank_cost = cost(rank);
+    const bool below = rank_cost < share;
+    (below ? low : high) = rank;
+    (below ? low_cost : high_cost) = rank_cost;
+    if (guessed) {
+      before = latest;
+      before_cost = latest_cost;
+      latest = static_cast<double>(rank);
+      latest_cost = rank_cost;
+    }
+    return below;
+  };
+  while (high - low > close) {
+    const Rank width = high - low;
+    const double slope = (latest_cost - before_cost) / (latest - before);
+    if (guesses == 0 || !(slope > 0)) {
+      guesses = 0;
+      ask(low + width / 2, true);
+      continue;
+    }
+    --guesses;
+    // Clamped inside the bracket in doubles, and again once it is a rank. No count reaches 2^63,
+    // so the conversion is defined.
+    const double at = std::clamp(latest + (share - latest_cost) / slope - static_cast<double>(low),
+                                 1.0, static_cast<double>(width - 1));
+    const bool below = ask(low + std::clamp<Rank>(static_cast<Rank>(at), 1, width - 1), true);
+    if (high - low > close)
+      ask(below ? std::min(low + close, high - 1) : std::max(high - close, low + 1), false);
+  }
+  return high;
+}
+
+}  // namespace combobench::combinations::detail
