@@ -17,12 +17,13 @@ namespace detail {
 struct OnPath;
 struct Splitting;
 
-// The fewest bytes of a fill that is split: smaller fills stay on the caller's thread. Measured
-// at a load of 1.4 on 2 CPUs, fills on all CPUs broke even near 0.5-0.6 MB (0.99-1.08x the
-// one-thread fill) and gained from about 1 MB (0.93x); split from 8192 combinations, fills of
-// 60-300 KB had taken 1.1-6.8x. On 15 CPUs, tuple fills under 600 KB split in parts of 128 KB
-// took 1.07-1.47x the one-thread fill.
-inline constexpr std::size_t SplitFrom = 768 * 1024;
+// The fewest bytes of a fill that is split: smaller fills stay on the caller's thread. With the
+// lock-free hand-off and the secant's part bounds, fills from (33, 6) in parts of 128 KB on a
+// Zen 5 (load 3-5, the median of 1,000 fills) took against the one-thread fill, at 384 KB: 0.71x
+// tuples, 0.67x masks on 2 CPUs, 1.02x both on 4; at 512 KB: 0.65-0.66x on 2, 0.85-0.87x on 4,
+// 0.87-0.94x on 8. Before them (a mutex each hand-off, a bisection for each bound) tuple fills
+// broke even only near 768 KB.
+inline constexpr std::size_t SplitFrom = 512 * 1024;
 // The fewest bytes of a part of a split fill. On 15 CPUs (a hand-off of about 3 us), fills of 0.9
 // to 1.8 MB took 0.45-0.55x the one-thread fill (masks) and 0.49-0.76x (tuples) in parts of
 // 128 KB, 0.58-0.67x and 0.59-0.93x in parts of 384 KB; on 2 CPUs a split fill has two parts
@@ -39,7 +40,7 @@ int Parts(int threads, std::size_t bytes, std::size_t part_bytes = PartBytes,
 // costs what the one-thread fill costs, shared among the threads, plus a hand-off to them (a few
 // microseconds, more where they had gone to sleep) and, for tuples, a search for each part's
 // bounds (most often a few unranks, at most O(n log count)). Fills of less than
-// detail::SplitFrom (768 KB) run on the caller's thread alone, where the hand-off would cost more
+// detail::SplitFrom (512 KB) run on the caller's thread alone, where the hand-off would cost more
 // than it saves.
 class ParallelFiller {
  public:
