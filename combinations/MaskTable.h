@@ -110,7 +110,14 @@ COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE void WriteAvx2(Mask* out, Mask pr
                         _mm256_or_si256(high, Load4(table + i)));
   };
   std::size_t i = 0;
-  for (; i + 4 <= count; i += 4) store(i);
+  for (; i + 8 <= count; i += 8) {  // two blocks a turn, as WriteAvx512
+    store(i);
+    store(i + 4);
+  }
+  if (i + 4 <= count) {
+    store(i);
+    i += 4;
+  }
   if (i == count) return;
   // The run's tail: a whole block where it may spill into the next run, one by one at the end
   // of what the call writes.
@@ -137,8 +144,19 @@ COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512(Mask* out, Mas
     count -= head;
   }
   std::size_t i = 0;
-  for (; i + 8 <= count; i += 8)
+  // Two blocks a turn: in the L2 cache, where the stores run fastest, the loop's own work showed
+  // (the parts of a fill on all CPUs of a Zen 5 took 1.3x the store loop's time, not 1.45x).
+  const auto store = [&](std::size_t i) COMBOBENCH_TARGET_AVX512 {
     _mm512_storeu_si512(out + i, _mm512_or_si512(high, Load8(table + i)));
+  };
+  for (; i + 16 <= count; i += 16) {
+    store(i);
+    store(i + 8);
+  }
+  if (i + 8 <= count) {
+    store(i);
+    i += 8;
+  }
   if (i == count) return;
   // The run's tail: a whole block where it may spill into the next run, a masked store of
   // exactly the rest at the end of what the call writes.
