@@ -384,6 +384,22 @@ void PackTuple(VectorPath path, int n, int k, Mask reversed, Number* tuple) {
   TupleOfReversedMask(n, k, reversed, tuple);
 }
 
+// Whether the tuples of many ranks come faster from the zero bits of their complements' masks
+// (TuplesOfZeros) than a number a bit from their own. A tuple from zeros against from its own:
+// always where packed by vector (32 of 64 15.0 against 16.0 ns, 6 of 49 6.5 against 7.3), else
+// where the bytes below n are fewer than the numbers (AVX2 at 32 of 64 19.2 against 25.7 ns, but
+// 4.8 against 2.7 at 2 of 64 and 8.9 against 8.2 at 6 of 49).
+bool FromZeros(VectorPath path, int n, int k) {
+  if (k == n) return false;  // the complement has no bits to unrank
+#if COMBOBENCH_HAS_X86_VECTORS
+  static const bool packs = PacksBytes();
+  if (path == VectorPath::Avx512 && packs) return true;
+#else
+  (void)path;
+#endif
+  return 8 - (64 - n) / 8 < k;
+}
+
 }  // namespace
 
 void LexTupleOn(VectorPath path, int n, int k, Rank rank, Number* tuple) {
@@ -397,12 +413,22 @@ void LexTupleFast(int n, int k, Rank rank, Number* tuple) {
 
 void LexTuplesOn(VectorPath path, int n, int k, const Rank* ranks, Number* tuples,
                  std::size_t count) {
-  // A block of reversed ranks at a time, unranked together, then packed one by one.
   constexpr std::size_t Block = 64;
-  std::array<Rank, Block> reversed;
   std::array<Mask, Block> masks;
-  const Rank last = Binomial(n, k) - 1;
   const auto bytes = static_cast<std::size_t>(k);
+  if (FromZeros(path, n, k)) {
+    // A block at a time, the masks of the complements unranked together, their zero bits the
+    // numbers.
+    for (std::size_t first = 0; first < count; first += Block) {
+      const std::size_t size = std::min(Block, count - first);
+      AscendingMasksOn(path, n, n - k, ranks + first, masks.data(), size);
+      TuplesOfZeros(path, masks.data(), size, n, k, tuples + first * bytes, tuples + count * bytes);
+    }
+    return;
+  }
+  // A block of reversed ranks at a time, unranked together, then packed one by one.
+  std::array<Rank, Block> reversed;
+  const Rank last = Binomial(n, k) - 1;
   for (std::size_t first = 0; first < count; first += Block) {
     const std::size_t size = std::min(Block, count - first);
     for (std::size_t i = 0; i < size; ++i) reversed[i] = last - ranks[first + i];

@@ -76,7 +76,8 @@ class Space {
   // The tuples at `ranks`, k bytes each back to back, into `tuples`: TupleAt of each, searched
   // as MasksAt does. Throws, writing nothing, std::invalid_argument unless tuples.size() is k
   // times ranks.size() and std::out_of_range unless every rank < Count(). About 1-2 ns a tuple
-  // more than MasksAt where packed by vector, else about 0.3 ns a number more.
+  // more than MasksAt where packed by vector (AVX-512 VBMI2), else the less of about 0.3 ns a
+  // number and 4 to 6 ns from a table of bytes (AVX2 at 32 of 64: 20 ns a tuple).
   void TuplesAt(std::span<const Rank> ranks, std::span<Number> tuples) const;
 
   // Throws std::out_of_range unless every rank of `range` is in the space: first + count <=
