@@ -365,7 +365,8 @@ TupleByPacking(int n, int k, Mask reversed, Number* tuple) {
 }
 
 // One number a bit with the path's bit instructions (TZCNT, BLSR): a number took about 0.5 ns
-// with the portable BSF and its test for zero.
+// with the portable BSF and its test for zero, 0.3 ns with them (63 of 64 a tuple 34 to 24 ns).
+// Up to four numbers the call out of line cost what they saved (2 of 64 5.2 to 5.8 ns).
 COMBOBENCH_TARGET_AVX2 void TupleByBitsAvx2(int n, int k, Mask reversed, Number* tuple) {
   TupleOfReversedMask(n, k, reversed, tuple);
 }
@@ -377,7 +378,7 @@ void PackTuple(VectorPath path, int n, int k, Mask reversed, Number* tuple) {
 #if COMBOBENCH_HAS_X86_VECTORS
   static const bool packs = PacksBytes();
   if (path == VectorPath::Avx512 && packs) return TupleByPacking(n, k, reversed, tuple);
-  if (path != VectorPath::Portable) return TupleByBitsAvx2(n, k, reversed, tuple);
+  if (path != VectorPath::Portable && k > 4) return TupleByBitsAvx2(n, k, reversed, tuple);
 #else
   (void)path;
 #endif
