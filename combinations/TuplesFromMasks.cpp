@@ -148,11 +148,7 @@ COMBOBENCH_TARGET_PACKING void WriteAvx512(Mask* masks, std::size_t count, int n
 }  // namespace
 
 TuplesFromMasks::TuplesFromMasks(const Space& space, VectorPath path)
-    : n_(space.N()), k_(space.K()), path_(path), packs_(false), masks_(Complement(space), path) {
-#if COMBOBENCH_HAS_X86_VECTORS
-  packs_ = path == VectorPath::Avx512 && PacksBytes();
-#endif
-}
+    : n_(space.N()), k_(space.K()), path_(path), masks_(Complement(space), path) {}
 
 Space TuplesFromMasks::Complement(const Space& space) {
   if (space.K() == space.N()) throw std::invalid_argument("tuples of every number have no masks");
@@ -169,20 +165,22 @@ void TuplesFromMasks::Write(std::span<Number> out) {
   for (std::size_t left = out.size() / width; left > 0;) {
     const std::size_t count = std::min(left, Block);
     masks_.Write(std::span(masks.data(), count));
-#if COMBOBENCH_HAS_X86_VECTORS
-    if (packs_) {
-      WriteAvx512(masks.data(), count, n_, k_, at, end);
-    } else if (path_ != VectorPath::Portable) {
-      WriteAvx2(masks.data(), count, n_, k_, at, end);
-    } else {
-      WritePortable(masks.data(), count, n_, k_, at, end);
-    }
-#else
-    WritePortable(masks.data(), count, n_, k_, at, end);
-#endif
+    TuplesOfZeros(path_, masks.data(), count, n_, k_, at, end);
     at += count * width;
     left -= count;
   }
+}
+
+void TuplesOfZeros(VectorPath path, Mask* masks, std::size_t count, int n, int k, Number* out,
+                   const Number* end) {
+#if COMBOBENCH_HAS_X86_VECTORS
+  static const bool packs = PacksBytes();
+  if (path == VectorPath::Avx512 && packs) return WriteAvx512(masks, count, n, k, out, end);
+  if (path != VectorPath::Portable) return WriteAvx2(masks, count, n, k, out, end);
+#else
+  (void)path;
+#endif
+  WritePortable(masks, count, n, k, out, end);
 }
 
 bool TuplesFasterFromMasks(const Space& space, VectorPath path, Rank runs, bool pattern_in_memory) {

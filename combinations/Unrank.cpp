@@ -146,9 +146,10 @@ COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE int FitsAvx2(const std::uint64_t*
 
 #endif
 
-// On a busy machine a nibble step took about 6 ns and a bit step 5: nibbles where ceil(n / 4)
-// of them beat about k - 1 bit steps (from 11 of 32 and 21 of 64 on). Many ranks at once.
-bool Dense(int n, int k) { return 5 * (k - 1) > 6 * ((n + 3) / 4); }
+// In lock step, eight lanes, a nibble step cost about what a bit step did (1.1 to 1.2 ns a
+// lane): nibbles where their ceil(n / 4) - 4 steps and the lookup are fewer than the k - 2 bit
+// steps and the pair (from 15 of 64, 12 of 49, 8 of 33 on).
+bool Dense(int n, int k) { return (n + 3) / 4 - 3 < k - 1; }
 
 // The steps of `width` places above the last sixteen.
 constexpr int WideSteps(int n, int width) {
@@ -200,17 +201,23 @@ constexpr Search UnrankElsewhere = Unrank<ByNibbles, WidePays<4, 51>>;
 // --- Many ranks at once ---
 
 // Ranks unranked together, in lock step: their chains do not wait for one another, so one's
-// loads and compares fill the others' waits.
-constexpr int Lanes = 4;
+// loads and compares fill the others' waits. Four left the steps waiting on one another's chains
+// (at 32 of 64 21 ns a mask against 14), twelve or more ran out of registers.
+constexpr int Lanes = 8;
 
 // GuidedBits for Lanes remainders, the compare without a branch: in lock step a branch a lane
 // would fail half the time and throw away the other lanes' work with its own.
-COMBOBENCH_FORCE_INLINE void GuidedBitsTogether(int k, Rank* rank, Mask* mask) {
+COMBOBENCH_FORCE_INLINE void GuidedBitsTogether(int k, const Rank (&ranks)[Lanes],
+                                                Mask (&masks)[Lanes]) {
+  // Copies of their own, which the compiler keeps in registers: through the references every
+  // store could alias the next lane's load.
+  Rank rank[Lanes];
+  Mask mask[Lanes];
+  for (int l = 0; l < Lanes; ++l) rank[l] = ranks[l], mask[l] = 0;
   if (k == 1) {
-    for (int l = 0; l < Lanes; ++l) mask[l] = Mask{1} << rank[l];
+    for (int l = 0; l < Lanes; ++l) masks[l] = Mask{1} << rank[l];
     return;
   }
-  for (int l = 0; l < Lanes; ++l) mask[l] = 0;
   for (int j = k; j > 2; --j) {
     const std::uint8_t* const guide = Guide[static_cast<std::size_t>(j)].data();
     const std::uint64_t* const counts = Binomials[static_cast<std::size_t>(j)].data() + RowPadding;
@@ -224,15 +231,18 @@ COMBOBENCH_FORCE_INLINE void GuidedBitsTogether(int k, Rank* rank, Mask* mask) {
   }
   for (int l = 0; l < Lanes; ++l) {
     const unsigned pair = Pairs[static_cast<std::size_t>(rank[l])];
-    mask[l] |= Mask{1} << (pair >> 8) | Mask{1} << (pair & 0xFF);
+    masks[l] = mask[l] | Mask{1} << (pair >> 8) | Mask{1} << (pair & 0xFF);
   }
 }
 
 // ByNibbles for Lanes remainders, the last sixteen places of each from Tail.
 template <class Fits>
-COMBOBENCH_FORCE_INLINE void ByNibblesTogether(int n, int k, Rank* rank, Mask* mask, Fits fits) {
+COMBOBENCH_FORCE_INLINE void ByNibblesTogether(int n, int k, const Rank (&ranks)[Lanes],
+                                               Mask (&masks)[Lanes], Fits fits) {
+  Rank rank[Lanes];
+  Mask mask[Lanes];
   int j[Lanes];
-  for (int l = 0; l < Lanes; ++l) j[l] = k, mask[l] = 0;
+  for (int l = 0; l < Lanes; ++l) rank[l] = ranks[l], mask[l] = 0, j[l] = k;
   for (int h = (n + 3) / 4 - 1; h >= TailPlaces / 4; --h)
     for (int l = 0; l < Lanes; ++l) {
       const std::uint64_t* const sums =
@@ -242,24 +252,28 @@ COMBOBENCH_FORCE_INLINE void ByNibblesTogether(int n, int k, Rank* rank, Mask* m
       mask[l] |= Mask(static_cast<unsigned>(value)) << 4 * h;
       j[l] -= std::popcount(static_cast<unsigned>(value));
     }
-  for (int l = 0; l < Lanes; ++l) mask[l] |= TailBits(j[l], rank[l]);
+  for (int l = 0; l < Lanes; ++l) masks[l] = mask[l] | TailBits(j[l], rank[l]);
 }
 
+using Together = void (*)(int n, int k, const Rank (&rank)[Lanes], Mask (&mask)[Lanes]);
+
 #if COMBOBENCH_HAS_X86_VECTORS
-COMBOBENCH_TARGET_AVX512 void NibblesTogetherAvx512(int n, int k, Rank* rank, Mask* mask) {
+COMBOBENCH_TARGET_AVX512 void NibblesTogetherAvx512(int n, int k, const Rank (&rank)[Lanes],
+                                                    Mask (&mask)[Lanes]) {
   ByNibblesTogether(n, k, rank, mask,
                     [](auto... a) COMBOBENCH_TARGET_AVX512 { return FitsAvx512(a...); });
 }
-COMBOBENCH_TARGET_AVX2 void NibblesTogetherAvx2(int n, int k, Rank* rank, Mask* mask) {
+COMBOBENCH_TARGET_AVX2 void NibblesTogetherAvx2(int n, int k, const Rank (&rank)[Lanes],
+                                                Mask (&mask)[Lanes]) {
   ByNibblesTogether(n, k, rank, mask,
                     [](auto... a) COMBOBENCH_TARGET_AVX2 { return FitsAvx2(a...); });
 }
 #endif
 
-using NibbledTogether = void (*)(int n, int k, Rank* rank, Mask* mask);
-
-// Unrank for `count` ranks: Lanes at a time, then the rest one by one.
-template <Search single, NibbledTogether together>
+// Unrank for `count` ranks: Lanes at a time, dense ones by `nibbles` where there is one, then
+// the rest one by one. A loop for each, so that the guided lanes, which no call sees, stay in
+// registers.
+template <Search single, Together nibbles>
 void UnrankMany(int n, int k, const Rank* ranks, Mask* masks, std::size_t count) {
   std::size_t i = 0;
   if (k < n) {
@@ -267,17 +281,22 @@ void UnrankMany(int n, int k, const Rank* ranks, Mask* masks, std::size_t count)
     const int bits = backwards ? n - k : k;
     const Rank last = Binomial(n, k) - 1;
     const Mask flip = backwards ? ~Mask{0} >> (64 - n) : 0;
-    for (; i + Lanes <= count; i += Lanes) {
-      Rank rank[Lanes];
-      Mask mask[Lanes];
-      for (int l = 0; l < Lanes; ++l) rank[l] = backwards ? last - ranks[i + l] : ranks[i + l];
-      bool dense = false;
-      if constexpr (together != nullptr) dense = Dense(n, bits);
-      if constexpr (together != nullptr)
-        if (dense) together(n, bits, rank, mask);
-      if (!dense) GuidedBitsTogether(bits, rank, mask);
-      for (int l = 0; l < Lanes; ++l) masks[i + l] = flip ^ mask[l];
-    }
+    const auto lock_step = [&](auto search) {
+      for (; i + Lanes <= count; i += Lanes) {
+        Rank rank[Lanes];
+        Mask mask[Lanes];
+        for (int l = 0; l < Lanes; ++l) rank[l] = backwards ? last - ranks[i + l] : ranks[i + l];
+        search(rank, mask);
+        for (int l = 0; l < Lanes; ++l) masks[i + l] = flip ^ mask[l];
+      }
+    };
+    if (nibbles != nullptr && Dense(n, bits))
+      lock_step(
+          [&](const Rank(&rank)[Lanes], Mask(&mask)[Lanes]) { nibbles(n, bits, rank, mask); });
+    else
+      lock_step([&](const Rank(&rank)[Lanes], Mask(&mask)[Lanes]) {
+        GuidedBitsTogether(bits, rank, mask);
+      });
   }
   for (; i < count; ++i) masks[i] = single(n, k, ranks[i]);
 }
@@ -345,6 +364,13 @@ TupleByPacking(int n, int k, Mask reversed, Number* tuple) {
   _mm512_mask_storeu_epi8(tuple, first, ascending);
 }
 
+// One number a bit with the path's bit instructions (TZCNT, BLSR): a number took about 0.5 ns
+// with the portable BSF and its test for zero, 0.3 ns with them (63 of 64 a tuple 34 to 24 ns).
+// Up to four numbers the call out of line cost what they saved (2 of 64 5.2 to 5.8 ns).
+COMBOBENCH_TARGET_AVX2 void TupleByBitsAvx2(int n, int k, Mask reversed, Number* tuple) {
+  TupleOfReversedMask(n, k, reversed, tuple);
+}
+
 #endif
 
 // The tuple of a reversed mask, packed by vector where the path and the processor can.
@@ -352,10 +378,27 @@ void PackTuple(VectorPath path, int n, int k, Mask reversed, Number* tuple) {
 #if COMBOBENCH_HAS_X86_VECTORS
   static const bool packs = PacksBytes();
   if (path == VectorPath::Avx512 && packs) return TupleByPacking(n, k, reversed, tuple);
+  if (path != VectorPath::Portable && k > 4) return TupleByBitsAvx2(n, k, reversed, tuple);
 #else
   (void)path;
 #endif
   TupleOfReversedMask(n, k, reversed, tuple);
+}
+
+// Whether the tuples of many ranks come faster from the zero bits of their complements' masks
+// (TuplesOfZeros) than a number a bit from their own. A tuple from zeros against from its own:
+// always where packed by vector (32 of 64 15.0 against 16.0 ns, 6 of 49 6.5 against 7.3), else
+// where the bytes below n are fewer than the numbers (AVX2 at 32 of 64 19.2 against 25.7 ns, but
+// 4.8 against 2.7 at 2 of 64 and 8.9 against 8.2 at 6 of 49).
+bool FromZeros(VectorPath path, int n, int k) {
+  if (k == n) return false;  // the complement has no bits to unrank
+#if COMBOBENCH_HAS_X86_VECTORS
+  static const bool packs = PacksBytes();
+  if (path == VectorPath::Avx512 && packs) return true;
+#else
+  (void)path;
+#endif
+  return 8 - (64 - n) / 8 < k;
 }
 
 }  // namespace
@@ -371,12 +414,22 @@ void LexTupleFast(int n, int k, Rank rank, Number* tuple) {
 
 void LexTuplesOn(VectorPath path, int n, int k, const Rank* ranks, Number* tuples,
                  std::size_t count) {
-  // A block of reversed ranks at a time, unranked together, then packed one by one.
   constexpr std::size_t Block = 64;
-  std::array<Rank, Block> reversed;
   std::array<Mask, Block> masks;
-  const Rank last = Binomial(n, k) - 1;
   const auto bytes = static_cast<std::size_t>(k);
+  if (FromZeros(path, n, k)) {
+    // A block at a time, the masks of the complements unranked together, their zero bits the
+    // numbers.
+    for (std::size_t first = 0; first < count; first += Block) {
+      const std::size_t size = std::min(Block, count - first);
+      AscendingMasksOn(path, n, n - k, ranks + first, masks.data(), size);
+      TuplesOfZeros(path, masks.data(), size, n, k, tuples + first * bytes, tuples + count * bytes);
+    }
+    return;
+  }
+  // A block of reversed ranks at a time, unranked together, then packed one by one.
+  std::array<Rank, Block> reversed;
+  const Rank last = Binomial(n, k) - 1;
   for (std::size_t first = 0; first < count; first += Block) {
     const std::size_t size = std::min(Block, count - first);
     for (std::size_t i = 0; i < size; ++i) reversed[i] = last - ranks[first + i];

@@ -160,6 +160,23 @@ void ExpectUnranksTo(VectorPath path, int n, int k, Rank rank) {
   ASSERT_EQ(back, rank) << k << " of " << n << ", mask " << mask;
 }
 
+// The same for each of `ranks`, one call at a time and all in one call of many, whose lanes in
+// lock step take their own steps (eight ranks at a time, the rest one by one).
+void ExpectAllUnrankTo(VectorPath path, int n, int k, const std::vector<Rank>& ranks) {
+  for (Rank rank : ranks) ExpectUnranksTo(path, n, k, rank);
+  std::vector<Mask> masks(ranks.size());
+  detail::AscendingMasksOn(path, n, k, ranks.data(), masks.data(), ranks.size());
+  const Space space(n, k);
+  for (std::size_t i = 0; i < ranks.size(); ++i) {
+    Rank back = ~Rank{0};
+    try {
+      back = space.RankOfMask(masks[i]);
+    } catch (const std::invalid_argument&) {
+    }
+    ASSERT_EQ(back, ranks[i]) << k << " of " << n << ", many at once, mask " << masks[i];
+  }
+}
+
 // A bit at a time, the place of each bit comes from a guide by the remainder's leading bits, and
 // one compare with the next place's count: at each place's count C(b, j) and one below it, and at
 // both ends of each of the guide's buckets (32 to each power of two, from the six leading bits),
@@ -181,7 +198,7 @@ TEST(Space, UnrankIsExactAtEveryPlaceAndEveryBucketBoundary) {
           const Rank least = lead << shift;
           if (least < count) ranks.insert(ranks.end(), {least - 1, least});
         }
-      for (Rank rank : ranks) ExpectUnranksTo(path, 64, j, rank);
+      ExpectAllUnrankTo(path, 64, j, ranks);
     }
   }
 }
@@ -197,15 +214,18 @@ TEST(Space, UnrankIsExactAtEveryBoundaryOfTheTopFourPlaces) {
       for (int k = 1; 2 * k <= n; ++k) {
         const int low = 4 * ((n + 3) / 4 - 1);  // the places below the top four
         const Rank count = testing::Count(n, k);
+        std::vector<Rank> ranks, backwards;
         Rank below = 0;  // masks whose top four places hold less than `value`
         for (unsigned value = 0; value < 16 && below < count; ++value) {
           for (Rank rank : {below - 1, below, below + 1})
             if (rank < count) {
-              ExpectUnranksTo(path, n, k, rank);
-              ExpectUnranksTo(path, n, n - k, count - 1 - rank);
+              ranks.push_back(rank);
+              backwards.push_back(count - 1 - rank);
             }
           below += testing::Count(low, k - std::popcount(value));
         }
+        ExpectAllUnrankTo(path, n, k, ranks);
+        ExpectAllUnrankTo(path, n, n - k, backwards);
       }
   }
 }
@@ -240,6 +260,7 @@ TEST(Space, UnrankIsExactAtEveryBoundaryOfEveryStepOfSeveralPlaces) {
     for (int n : widths)
       for (int k = 1; 2 * k <= n; ++k) {
         const Rank count = testing::Count(n, k);
+        std::vector<Rank> ranks, backwards;
         for (Rank base : {Rank{0}, count / 3}) {
           const std::vector<int> bits = testing::BitsAtRank(n, k, base);
           for (const Layout& layout : layouts)
@@ -262,12 +283,14 @@ TEST(Space, UnrankIsExactAtEveryBoundaryOfEveryStepOfSeveralPlaces) {
                 const Rank rank = RankOfBits(least);
                 for (Rank near : {rank - 1, rank, rank + 1})
                   if (near < count) {
-                    ExpectUnranksTo(path, n, k, near);
-                    ExpectUnranksTo(path, n, n - k, count - 1 - near);
+                    ranks.push_back(near);
+                    backwards.push_back(count - 1 - near);
                   }
               }
             }
         }
+        ExpectAllUnrankTo(path, n, k, ranks);
+        ExpectAllUnrankTo(path, n, n - k, backwards);
       }
   }
 }

@@ -55,8 +55,8 @@ class Space {
   // Writes the tuple at `rank` in lexicographic order into `tuple`. Throws, writing nothing,
   // std::out_of_range unless rank < Count() and std::invalid_argument unless tuple.size() == k.
   // MaskAt's search, and the numbers packed from the mask by vector where the processor can
-  // (AVX-512 VBMI2), else one at a time: 4-8 ns more than MaskAt with packing, about 0.7 ns a
-  // number more without.
+  // (AVX-512 VBMI2), else one at a time: 4-8 ns more than MaskAt with packing, about 0.3 ns a
+  // number more without (0.5 ns on the portable path).
   void TupleAt(Rank rank, std::span<Number> tuple) const;
   // The rank of `tuple` in lexicographic order. Throws std::invalid_argument unless it is k
   // strictly ascending numbers from 1 to n. Independent lookups: one a number up to n / 2
@@ -65,17 +65,19 @@ class Space {
   // ns at 16 and 32 of 64, 9-17 ns from 56 of 64 up; 24-27 ns at 24 and 40 of 64.
   Rank RankOfTuple(std::span<const Number> tuple) const;
 
-  // The masks at `ranks`, in their order, into `masks`: MaskAt of each, four searched in lock
-  // step so that their chains of steps overlap (dense ones four places a step on every vector
-  // path). Throws, writing nothing, std::invalid_argument unless the spans are the same size and
-  // std::out_of_range unless every rank < Count(). Per mask (Zen 5, load 4): 7 ns at 6 of 49, 9
-  // ns at 8 of 64, 20 ns at 16 of 64, 11 ns at 20 of 40, 21 ns at 32 of 64 (MaskAt in a loop:
-  // 11, 16, 42, 20, 46 ns).
+  // The masks at `ranks`, in their order, into `masks`: MaskAt of each, eight searched in lock
+  // step so that their chains of steps overlap (from about 15 of 64 four places a step on AVX-512
+  // and AVX2, else a bit a step), the rest one by one. Throws, writing nothing,
+  // std::invalid_argument unless the spans are the same size and std::out_of_range unless every
+  // rank < Count(). Per mask (Zen 5, load 4-7): 5-6 ns at 6 of 49, 12 ns at 12 of 64, 14-15 ns
+  // at 16 to 32 of 64, 7-8 ns at 20 of 40 (AVX2 about 1 ns more; the portable path 17 ns at 16
+  // and 35 ns at 32 of 64; MaskAt in a loop: 11, 29, 45-53, 20 ns).
   void MasksAt(std::span<const Rank> ranks, std::span<Mask> masks) const;
   // The tuples at `ranks`, k bytes each back to back, into `tuples`: TupleAt of each, searched
   // as MasksAt does. Throws, writing nothing, std::invalid_argument unless tuples.size() is k
-  // times ranks.size() and std::out_of_range unless every rank < Count(). About 2-3 ns a tuple
-  // more than MasksAt.
+  // times ranks.size() and std::out_of_range unless every rank < Count(). About 1-2 ns a tuple
+  // more than MasksAt where packed by vector (AVX-512 VBMI2), else the less of about 0.3 ns a
+  // number and 4 to 6 ns from a table of bytes (AVX2 at 32 of 64: 20 ns a tuple).
   void TuplesAt(std::span<const Rank> ranks, std::span<Number> tuples) const;
 
   // Throws std::out_of_range unless every rank of `range` is in the space: first + count <=

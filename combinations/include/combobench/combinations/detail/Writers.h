@@ -75,9 +75,15 @@ class TuplesFromMasks {
 
   int n_, k_;
   VectorPath path_;
-  bool packs_;  // whether the bytes are packed by a mask
   MaskWriter masks_;
 };
+
+// The tuples of k numbers that are the zero bits below bit n of `count` masks of n - k of n (bit
+// b for the number n - b), k bytes each from `out`, on `path`, which the processor must run:
+// nothing written at or past `end`, at least count * k bytes on. Overwrites `masks`. About 1.7 ns
+// a tuple packed (AVX-512 with VBMI2), 4 to 6 ns from the byte table, whatever k.
+void TuplesOfZeros(VectorPath path, Mask* masks, std::size_t count, int n, int k, Number* out,
+                   const Number* end);
 
 // Whether the tuples of `space` come faster from masks than from the table on `path`, as
 // measured, where the table writes them in `runs` runs (at least one) and reads its pattern from
