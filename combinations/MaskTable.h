@@ -39,32 +39,35 @@ alignas(64) inline constexpr auto MakeTable = [] {
   return table;
 }();
 
-// The three-bit entries below bit 32 at half the width: runs below bit 32 read these, so that
-// the table leaves more of the L1 cache to the list going out (16 KB in place of 32 KB for the
-// six-of-33 list). The other tables are small enough at full width.
+// Runs below bit 32 read their table at half the width, whatever their bits: dense spaces read
+// many tables at a time, which then take half as much of the L1 cache beside the list going out
+// (10 of 20 about 14 % faster, 12 of 24 about 10 %). Three bits reach no higher.
 inline constexpr int NarrowBits = 32;
-inline constexpr const auto& NarrowTable = MakeTable<3, std::uint32_t, NarrowBits>;
 
-// The most entries of a table of four or more bits: 4 KB, so that the few a space reads at a
-// time stay in the L1 cache beside the three-bit one. Dense spaces read many: with 8 KB tables,
-// 12 of 24 took 8-17 % longer and 11 of 22 3-8 %, 6 of 33 to 4 of 64 the same (two interleaved
-// runs on a 15-CPU Zen 5, one thread, load 2-3); 2 KB tables made 10 of 20 18 % and 11 of 22
-// 7-11 % slower, 16 and 32 KB tables 10 of 20 to 12 of 24 13-32 %.
+// The most entries of a table of four or more bits: 2 KB at half the width, so that the few a
+// space reads at a time stay in the L1 cache beside the three-bit one. Dense spaces read many:
+// with 8 KB tables at full width, 12 of 24 took 8-17 % longer and 11 of 22 3-8 %, 6 of 33 to 4
+// of 64 the same (two interleaved runs on a 15-CPU Zen 5, one thread, load 2-3); 2 KB tables at
+// full width made 10 of 20 18 % and 11 of 22 7-11 % slower, 16 and 32 KB tables 10 of 20 to 12
+// of 24 13-32 %.
 inline constexpr Rank LevelBudget = 512;
 
-// The masks of `low` bits below bit `bound` in ascending order, and 8 zero entries after them.
+// The masks of `low` bits below bit `bound` in ascending order, each followed by 8 zero entries:
+// those below NarrowBits at half the width, and where `bound` passes NarrowBits, all of them at
+// full width (else null).
 struct LevelTable {
   int bound;
-  const std::uint64_t* entries;
+  const std::uint32_t* narrow;
+  const std::uint64_t* wide;
 };
 
 // A table for each `low` from 1 to 64, built at the first call: every mask below bit 64 for one
-// and two bits (16 KB); for three, those below NarrowBits, read from NarrowTable; for more, the
-// masks below the highest bit that keeps the table within LevelBudget entries (83 KB in all).
-// Three bits reach no higher so that a run reads its table from the L1 cache: a run of three
-// bits below b read C(b, 3) wide entries (92 KB at b = 42, 333 KB at 64) from the L2 cache
-// beside the list going out, and 4 of 43 to 4 of 64 took 1.5-1.8x the store loop. Above bit 32
-// the highest of the three bits joins the prefix, and the run is of two bits below it.
+// and two bits; for three, those below NarrowBits; for more, the masks below the highest bit that
+// keeps the table within LevelBudget entries. Three bits reach no higher so that a run reads its
+// table from the L1 cache: a run of three bits below b read C(b, 3) wide entries (92 KB at b =
+// 42, 333 KB at 64) from the L2 cache beside the list going out, and 4 of 43 to 4 of 64 took
+// 1.5-1.8x the store loop. Above bit 32 the highest of the three bits joins the prefix, and the
+// run is of two bits below it.
 const std::array<LevelTable, Space::MaxN + 1>& LevelTables();
 
 template <class Entry>

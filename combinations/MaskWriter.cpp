@@ -11,33 +11,40 @@ namespace combobench::combinations::detail {
 
 const std::array<LevelTable, Space::MaxN + 1>& LevelTables() {
   static const struct Built {
-    std::vector<std::uint64_t> entries;
+    std::vector<std::uint32_t> narrow;
+    std::vector<std::uint64_t> wide;
     std::array<LevelTable, Space::MaxN + 1> tables{};
     Built() {
-      std::array<std::size_t, Space::MaxN + 1> starts{};
+      std::array<std::size_t, Space::MaxN + 1> narrow_starts{}, wide_starts{};
       std::array<int, Space::MaxN + 1> bounds{};
       for (int low = 4; low <= Space::MaxN; ++low) {
         int bound = low;
         while (bound < Space::MaxN && Binomial(bound + 1, low) <= LevelBudget) ++bound;
         bounds[low] = bound;
-        starts[low] = entries.size();
+        narrow_starts[low] = narrow.size();
+        wide_starts[low] = wide.size();
         // Ascending by Gosper's rule from the lowest `low` bits; the next is asked only where
         // there is one.
         const auto count = static_cast<std::size_t>(Binomial(bound, low));
         Mask mask = ~Mask{0} >> (Space::MaxN - low);
         for (std::size_t i = 0; i < count; ++i) {
-          entries.push_back(mask);
+          if (mask >> NarrowBits == 0) narrow.push_back(static_cast<std::uint32_t>(mask));
+          if (bound > NarrowBits) wide.push_back(mask);
           if (i + 1 == count) break;
           const Mask filled = mask | (mask - 1);
           mask = (filled + 1) | (((~filled & (filled + 1)) - 1) >> (std::countr_zero(mask) + 1));
         }
-        entries.insert(entries.end(), 8, 0);
+        narrow.insert(narrow.end(), 8, 0);
+        if (bound > NarrowBits) wide.insert(wide.end(), 8, 0);
       }
-      tables[1] = {Space::MaxN, MakeTable<1, std::uint64_t, Space::MaxN>.data()};
-      tables[2] = {Space::MaxN, MakeTable<2, std::uint64_t, Space::MaxN>.data()};
-      tables[3] = {NarrowBits, MakeTable<3, std::uint64_t, NarrowBits>.data()};
+      tables[1] = {Space::MaxN, MakeTable<1, std::uint32_t, NarrowBits>.data(),
+                   MakeTable<1, std::uint64_t, Space::MaxN>.data()};
+      tables[2] = {Space::MaxN, MakeTable<2, std::uint32_t, NarrowBits>.data(),
+                   MakeTable<2, std::uint64_t, Space::MaxN>.data()};
+      tables[3] = {NarrowBits, MakeTable<3, std::uint32_t, NarrowBits>.data(), nullptr};
       for (int low = 4; low <= Space::MaxN; ++low)
-        tables[low] = {bounds[low], &entries[starts[low]]};
+        tables[low] = {bounds[low], &narrow[narrow_starts[low]],
+                       bounds[low] > NarrowBits ? &wide[wide_starts[low]] : nullptr};
     }
   } built;
   return built.tables;
@@ -96,7 +103,7 @@ COMBOBENCH_FORCE_INLINE MaskRun NextRun(const Position& at, const MaskRun& run) 
 }
 
 // Writes `count` masks at `out` from `at` on, run by run; `write(out, prefix, count, limit,
-// table)` writes one run, from the narrow table where it serves.
+// table)` writes one run, from the half-width entries where they serve.
 template <class Writer>
 COMBOBENCH_FORCE_INLINE void WriteRuns(Position& at, Mask* out, std::size_t count, Writer write) {
   const Mask* const limit = out + count;
@@ -108,11 +115,11 @@ COMBOBENCH_FORCE_INLINE void WriteRuns(Position& at, Mask* out, std::size_t coun
       continue;
     }
     const auto part = static_cast<std::size_t>(std::min<Rank>(size - run.offset, count));
-    if (run.low == 3 && run.end <= NarrowBits) {
-      write(out, run.prefix, part, limit, NarrowTable.data() + run.offset);
+    const LevelTable& table = (*at.tables)[static_cast<std::size_t>(run.low)];
+    if (run.end <= NarrowBits) {
+      write(out, run.prefix, part, limit, table.narrow + run.offset);
     } else {
-      write(out, run.prefix, part, limit,
-            (*at.tables)[static_cast<std::size_t>(run.low)].entries + run.offset);
+      write(out, run.prefix, part, limit, table.wide + run.offset);
     }
     out += part;
     count -= part;
