@@ -112,7 +112,15 @@ COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE void WriteAvx2(Mask* out, Mask pr
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
                         _mm256_or_si256(high, Load4(table + i)));
   };
+  // Four blocks a turn: dense spaces' runs are a few hundred masks, and a loop of one block a
+  // turn took 10 of 20 and 12 of 24 15-25 % longer.
   std::size_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    store(i);
+    store(i + 4);
+    store(i + 8);
+    store(i + 12);
+  }
   for (; i + 4 <= count; i += 4) store(i);
   if (i == count) return;
   // The run's tail: a whole block where it may spill into the next run, one by one at the end
@@ -139,9 +147,18 @@ COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512(Mask* out, Mas
     table += head;
     count -= head;
   }
-  std::size_t i = 0;
-  for (; i + 8 <= count; i += 8)
+  const auto store = [&](std::size_t i) COMBOBENCH_TARGET_AVX512 {
     _mm512_storeu_si512(out + i, _mm512_or_si512(high, Load8(table + i)));
+  };
+  // Four blocks a turn, as on AVX2: 10 of 20 and 12 of 24 3-4 % faster, in L2 8 of 18 8 %.
+  std::size_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    store(i);
+    store(i + 8);
+    store(i + 16);
+    store(i + 24);
+  }
+  for (; i + 8 <= count; i += 8) store(i);
   if (i == count) return;
   // The run's tail: a whole block where it may spill into the next run, a masked store of
   // exactly the rest at the end of what the call writes.
