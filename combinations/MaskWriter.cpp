@@ -107,7 +107,9 @@ COMBOBENCH_FORCE_INLINE MaskRun NextRun(const Position& at, const MaskRun& run) 
 template <class Writer>
 COMBOBENCH_FORCE_INLINE void WriteRuns(Position& at, Mask* out, std::size_t count, Writer write) {
   const Mask* const limit = out + count;
-  MaskRun& run = at.run;
+  // A copy: the stores to the list might alias the run in memory, which was then read back after
+  // every run (10 of 20 and 12 of 24 1-3 % faster, in L2 8 of 18 5 %).
+  MaskRun run = at.run;
   while (count > 0) {
     const Rank size = Binomial(run.end, run.low);
     if (run.offset == size) {  // moved on only when more is asked, so never past the last run
@@ -125,6 +127,7 @@ COMBOBENCH_FORCE_INLINE void WriteRuns(Position& at, Mask* out, std::size_t coun
     count -= part;
     run.offset += part;
   }
+  at.run = run;
 }
 
 void WritePortablePath(Position& at, Mask* out, std::size_t count) {
