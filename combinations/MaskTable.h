@@ -16,47 +16,28 @@
 
 namespace combobench::combinations::detail {
 
-// Every Low-bit mask below bit `Bits` in ascending order, as `Entry`: those below bit b are the
-// first C(b, Low). Zeros follow, which a vector load past the last entry reads.
-template <int Low, class Entry, int Bits>
-alignas(64) inline constexpr auto MakeTable = [] {
-  std::array<Entry, Binomial(Bits, Low) + 8> table{};
-  std::size_t at = 0;
-  const auto bit = [](int x) { return Entry{1} << x; };
-  for (int top = Low - 1; top < Bits; ++top) {
-    if constexpr (Low == 1) {
-      table[at++] = bit(top);
-    } else {
-      for (int mid = Low - 2; mid < top; ++mid) {
-        if constexpr (Low == 2) {
-          table[at++] = bit(top) | bit(mid);
-        } else {
-          for (int low = 0; low < mid; ++low) table[at++] = bit(top) | bit(mid) | bit(low);
-        }
-      }
-    }
-  }
-  return table;
-}();
-
-// Runs below bit 32 read their table at half the width, whatever their bits: dense spaces read
-// many tables at a time, which then take half as much of the L1 cache beside the list going out
-// (10 of 20 about 14 % faster, 12 of 24 about 10 %). Three bits reach no higher.
+// Runs read their table at the narrowest width that holds their bits: a quarter below bit 16,
+// a half below bit 32. Dense spaces read several tables at a time, which then take less of the
+// L1 cache beside the list going out: at full width 10 of 20 and 12 of 24 took 12-16 % longer
+// than at half, at half 3 % longer than at a quarter (AVX-512, one thread, interleaved in one
+// process). Three bits reach no higher than NarrowBits.
+inline constexpr int QuarterBits = 16;
 inline constexpr int NarrowBits = 32;
 
-// The most entries of a table of four or more bits: 2 KB at half the width, so that the few a
-// space reads at a time stay in the L1 cache beside the three-bit one. Dense spaces read many:
-// with 8 KB tables at full width, 12 of 24 took 8-17 % longer and 11 of 22 3-8 %, 6 of 33 to 4
-// of 64 the same (two interleaved runs on a 15-CPU Zen 5, one thread, load 2-3); 2 KB tables at
-// full width made 10 of 20 18 % and 11 of 22 7-11 % slower, 16 and 32 KB tables 10 of 20 to 12
-// of 24 13-32 %.
+// The most entries of a table of four or more bits: 1 KB below bit 16, 2 KB below bit 32, so
+// that the few a space reads at a time stay in the L1 cache beside the three-bit one. Dense
+// spaces read many: with 8 KB tables at full width, 12 of 24 took 8-17 % longer and 11 of 22
+// 3-8 %, 6 of 33 to 4 of 64 the same (two interleaved runs on a 15-CPU Zen 5, one thread, load
+// 2-3); 2 KB tables at full width made 10 of 20 18 % and 11 of 22 7-11 % slower, 16 and 32 KB
+// tables 10 of 20 to 12 of 24 13-32 %. At half the width, 1024 entries measured the same.
 inline constexpr Rank LevelBudget = 512;
 
-// The masks of `low` bits below bit `bound` in ascending order, each followed by 8 zero entries:
-// those below NarrowBits at half the width, and where `bound` passes NarrowBits, all of them at
-// full width (else null).
+// The masks of `low` bits below bit `bound` in ascending order, each width followed by 8 zero
+// entries: those below QuarterBits at a quarter of the width, those below NarrowBits at half the
+// width, and where `bound` passes NarrowBits, all of them at full width (else null).
 struct LevelTable {
   int bound;
+  const std::uint16_t* quarter;
   const std::uint32_t* narrow;
   const std::uint64_t* wide;
 };
@@ -81,6 +62,9 @@ inline void WritePortable(Mask* out, Mask prefix, std::size_t count, const Mask*
 COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE __m512i Load8(const std::uint64_t* at) {
   return _mm512_loadu_si512(at);
 }
+COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE __m512i Load8(const std::uint16_t* at) {
+  return _mm512_maskz_cvtepu16_epi64(0xFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+}
 COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE __m512i Load8(const std::uint32_t* at) {
   // Zero-masked with every lane kept: the same instruction, without the undefined source lanes
   // that GCC 12's unmasked form passes and then warns about.
@@ -89,6 +73,9 @@ COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE __m512i Load8(const std::uint32
 }
 COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE __m256i Load4(const std::uint64_t* at) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE __m256i Load4(const std::uint16_t* at) {
+  return _mm256_cvtepu16_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
 }
 COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE __m256i Load4(const std::uint32_t* at) {
   return _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
@@ -113,7 +100,7 @@ COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE void WriteAvx2(Mask* out, Mask pr
                         _mm256_or_si256(high, Load4(table + i)));
   };
   // Four blocks a turn: dense spaces' runs are a few hundred masks, and a loop of one block a
-  // turn took 10 of 20 and 12 of 24 15-25 % longer.
+  // turn took 10 of 20 to 12 of 24 8-24 % longer.
   std::size_t i = 0;
   for (; i + 16 <= count; i += 16) {
     store(i);
@@ -150,7 +137,7 @@ COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512(Mask* out, Mas
   const auto store = [&](std::size_t i) COMBOBENCH_TARGET_AVX512 {
     _mm512_storeu_si512(out + i, _mm512_or_si512(high, Load8(table + i)));
   };
-  // Four blocks a turn, as on AVX2: 10 of 20 and 12 of 24 3-4 % faster, in L2 8 of 18 8 %.
+  // Four blocks a turn, as on AVX2: 10 of 20 and 12 of 24 2-3 % faster, in L2 8 of 18 9 %.
   std::size_t i = 0;
   for (; i + 32 <= count; i += 32) {
     store(i);
