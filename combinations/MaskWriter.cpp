@@ -19,6 +19,7 @@ const std::array<LevelTable, Space::MaxN + 1>& LevelTables() {
       std::array<std::array<std::size_t, 3>, Space::MaxN + 1> starts{};
       std::array<int, Space::MaxN + 1> bounds{};
       for (int low = 1; low <= Space::MaxN; ++low) {
+        // One and two bits reach bit 64, three NarrowBits, more as far as LevelBudget allows.
         int bound = low < 3 ? Space::MaxN : low == 3 ? NarrowBits : low;
         while (low > 3 && bound < Space::MaxN && Binomial(bound + 1, low) <= LevelBudget) ++bound;
         bounds[low] = bound;
