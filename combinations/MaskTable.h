@@ -16,55 +16,39 @@
 
 namespace combobench::combinations::detail {
 
-// Every Low-bit mask below bit `Bits` in ascending order, as `Entry`: those below bit b are the
-// first C(b, Low). Zeros follow, which a vector load past the last entry reads.
-template <int Low, class Entry, int Bits>
-alignas(64) inline constexpr auto MakeTable = [] {
-  std::array<Entry, Binomial(Bits, Low) + 8> table{};
-  std::size_t at = 0;
-  const auto bit = [](int x) { return Entry{1} << x; };
-  for (int top = Low - 1; top < Bits; ++top) {
-    if constexpr (Low == 1) {
-      table[at++] = bit(top);
-    } else {
-      for (int mid = Low - 2; mid < top; ++mid) {
-        if constexpr (Low == 2) {
-          table[at++] = bit(top) | bit(mid);
-        } else {
-          for (int low = 0; low < mid; ++low) table[at++] = bit(top) | bit(mid) | bit(low);
-        }
-      }
-    }
-  }
-  return table;
-}();
-
-// The three-bit entries below bit 32 at half the width: runs below bit 32 read these, so that
-// the table leaves more of the L1 cache to the list going out (16 KB in place of 32 KB for the
-// six-of-33 list). The other tables are small enough at full width.
+// Runs read their table at the narrowest width that holds their bits: a quarter below bit 16,
+// a half below bit 32. Dense spaces read several tables at a time, which then take less of the
+// L1 cache beside the list going out: at full width 10 of 20 and 12 of 24 took 12-16 % longer
+// than at half, at half 3 % longer than at a quarter (AVX-512, one thread, interleaved in one
+// process). Three bits reach no higher than NarrowBits.
+inline constexpr int QuarterBits = 16;
 inline constexpr int NarrowBits = 32;
-inline constexpr const auto& NarrowTable = MakeTable<3, std::uint32_t, NarrowBits>;
 
-// The most entries of a table of four or more bits: 4 KB, so that the few a space reads at a
-// time stay in the L1 cache beside the three-bit one. Dense spaces read many: with 8 KB tables,
-// 12 of 24 took 8-17 % longer and 11 of 22 3-8 %, 6 of 33 to 4 of 64 the same (two interleaved
-// runs on a 15-CPU Zen 5, one thread, load 2-3); 2 KB tables made 10 of 20 18 % and 11 of 22
-// 7-11 % slower, 16 and 32 KB tables 10 of 20 to 12 of 24 13-32 %.
+// The most entries of a table of four or more bits: 1 KB below bit 16, 2 KB below bit 32, so
+// that the few a space reads at a time stay in the L1 cache beside the three-bit one. Dense
+// spaces read many: with 8 KB tables at full width, 12 of 24 took 8-17 % longer and 11 of 22
+// 3-8 %, 6 of 33 to 4 of 64 the same (two interleaved runs on a 15-CPU Zen 5, one thread, load
+// 2-3); 2 KB tables at full width made 10 of 20 18 % and 11 of 22 7-11 % slower, 16 and 32 KB
+// tables 10 of 20 to 12 of 24 13-32 %. At half the width, 1024 entries measured the same.
 inline constexpr Rank LevelBudget = 512;
 
-// The masks of `low` bits below bit `bound` in ascending order, and 8 zero entries after them.
+// The masks of `low` bits below bit `bound` in ascending order, each width followed by 8 zero
+// entries: those below QuarterBits at a quarter of the width, those below NarrowBits at half the
+// width, and where `bound` passes NarrowBits, all of them at full width (else null).
 struct LevelTable {
   int bound;
-  const std::uint64_t* entries;
+  const std::uint16_t* quarter;
+  const std::uint32_t* narrow;
+  const std::uint64_t* wide;
 };
 
 // A table for each `low` from 1 to 64, built at the first call: every mask below bit 64 for one
-// and two bits (16 KB); for three, those below NarrowBits, read from NarrowTable; for more, the
-// masks below the highest bit that keeps the table within LevelBudget entries (83 KB in all).
-// Three bits reach no higher so that a run reads its table from the L1 cache: a run of three
-// bits below b read C(b, 3) wide entries (92 KB at b = 42, 333 KB at 64) from the L2 cache
-// beside the list going out, and 4 of 43 to 4 of 64 took 1.5-1.8x the store loop. Above bit 32
-// the highest of the three bits joins the prefix, and the run is of two bits below it.
+// and two bits; for three, those below NarrowBits; for more, the masks below the highest bit that
+// keeps the table within LevelBudget entries. Three bits reach no higher so that a run reads its
+// table from the L1 cache: a run of three bits below b read C(b, 3) wide entries (92 KB at b =
+// 42, 333 KB at 64) from the L2 cache beside the list going out, and 4 of 43 to 4 of 64 took
+// 1.5-1.8x the store loop. Above bit 32 the highest of the three bits joins the prefix, and the
+// run is of two bits below it.
 const std::array<LevelTable, Space::MaxN + 1>& LevelTables();
 
 template <class Entry>
@@ -78,6 +62,9 @@ inline void WritePortable(Mask* out, Mask prefix, std::size_t count, const Mask*
 COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE __m512i Load8(const std::uint64_t* at) {
   return _mm512_loadu_si512(at);
 }
+COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE __m512i Load8(const std::uint16_t* at) {
+  return _mm512_maskz_cvtepu16_epi64(0xFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+}
 COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE __m512i Load8(const std::uint32_t* at) {
   // Zero-masked with every lane kept: the same instruction, without the undefined source lanes
   // that GCC 12's unmasked form passes and then warns about.
@@ -86,6 +73,9 @@ COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE __m512i Load8(const std::uint32
 }
 COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE __m256i Load4(const std::uint64_t* at) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE __m256i Load4(const std::uint16_t* at) {
+  return _mm256_cvtepu16_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
 }
 COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE __m256i Load4(const std::uint32_t* at) {
   return _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
@@ -109,15 +99,16 @@ COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE void WriteAvx2(Mask* out, Mask pr
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
                         _mm256_or_si256(high, Load4(table + i)));
   };
+  // Four blocks a turn: dense spaces' runs are a few hundred masks, and a loop of one block a
+  // turn took 10 of 20 to 12 of 24 8-24 % longer.
   std::size_t i = 0;
-  for (; i + 8 <= count; i += 8) {  // two blocks a turn, as WriteAvx512
+  for (; i + 16 <= count; i += 16) {
     store(i);
     store(i + 4);
+    store(i + 8);
+    store(i + 12);
   }
-  if (i + 4 <= count) {
-    store(i);
-    i += 4;
-  }
+  for (; i + 4 <= count; i += 4) store(i);
   if (i == count) return;
   // The run's tail: a whole block where it may spill into the next run, one by one at the end
   // of what the call writes.
@@ -143,20 +134,18 @@ COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512(Mask* out, Mas
     table += head;
     count -= head;
   }
-  std::size_t i = 0;
-  // Two blocks a turn: in the L2 cache, where the stores run fastest, the loop's own work showed
-  // (the parts of a fill on all CPUs of a Zen 5 took 1.3x the store loop's time, not 1.45x).
   const auto store = [&](std::size_t i) COMBOBENCH_TARGET_AVX512 {
     _mm512_storeu_si512(out + i, _mm512_or_si512(high, Load8(table + i)));
   };
-  for (; i + 16 <= count; i += 16) {
+  // Four blocks a turn, as on AVX2: 10 of 20 and 12 of 24 2-3 % faster, in L2 8 of 18 9 %.
+  std::size_t i = 0;
+  for (; i + 32 <= count; i += 32) {
     store(i);
     store(i + 8);
+    store(i + 16);
+    store(i + 24);
   }
-  if (i + 8 <= count) {
-    store(i);
-    i += 8;
-  }
+  for (; i + 8 <= count; i += 8) store(i);
   if (i == count) return;
   // The run's tail: a whole block where it may spill into the next run, a masked store of
   // exactly the rest at the end of what the call writes.

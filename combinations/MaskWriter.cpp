@@ -11,33 +11,40 @@ namespace combobench::combinations::detail {
 
 const std::array<LevelTable, Space::MaxN + 1>& LevelTables() {
   static const struct Built {
-    std::vector<std::uint64_t> entries;
+    std::vector<std::uint16_t> quarter;
+    std::vector<std::uint32_t> narrow;
+    std::vector<std::uint64_t> wide;
     std::array<LevelTable, Space::MaxN + 1> tables{};
     Built() {
-      std::array<std::size_t, Space::MaxN + 1> starts{};
+      std::array<std::array<std::size_t, 3>, Space::MaxN + 1> starts{};
       std::array<int, Space::MaxN + 1> bounds{};
-      for (int low = 4; low <= Space::MaxN; ++low) {
-        int bound = low;
-        while (bound < Space::MaxN && Binomial(bound + 1, low) <= LevelBudget) ++bound;
+      for (int low = 1; low <= Space::MaxN; ++low) {
+        // One and two bits reach bit 64, three NarrowBits, more as far as LevelBudget allows.
+        int bound = low < 3 ? Space::MaxN : low == 3 ? NarrowBits : low;
+        while (low > 3 && bound < Space::MaxN && Binomial(bound + 1, low) <= LevelBudget) ++bound;
         bounds[low] = bound;
-        starts[low] = entries.size();
+        starts[low] = {quarter.size(), narrow.size(), wide.size()};
         // Ascending by Gosper's rule from the lowest `low` bits; the next is asked only where
         // there is one.
         const auto count = static_cast<std::size_t>(Binomial(bound, low));
         Mask mask = ~Mask{0} >> (Space::MaxN - low);
         for (std::size_t i = 0; i < count; ++i) {
-          entries.push_back(mask);
+          if (mask >> QuarterBits == 0) quarter.push_back(static_cast<std::uint16_t>(mask));
+          if (mask >> NarrowBits == 0) narrow.push_back(static_cast<std::uint32_t>(mask));
+          if (bound > NarrowBits) wide.push_back(mask);
           if (i + 1 == count) break;
           const Mask filled = mask | (mask - 1);
           mask = (filled + 1) | (((~filled & (filled + 1)) - 1) >> (std::countr_zero(mask) + 1));
         }
-        entries.insert(entries.end(), 8, 0);
+        quarter.insert(quarter.end(), 8, 0);
+        narrow.insert(narrow.end(), 8, 0);
+        if (bound > NarrowBits) wide.insert(wide.end(), 8, 0);
       }
-      tables[1] = {Space::MaxN, MakeTable<1, std::uint64_t, Space::MaxN>.data()};
-      tables[2] = {Space::MaxN, MakeTable<2, std::uint64_t, Space::MaxN>.data()};
-      tables[3] = {NarrowBits, MakeTable<3, std::uint64_t, NarrowBits>.data()};
-      for (int low = 4; low <= Space::MaxN; ++low)
-        tables[low] = {bounds[low], &entries[starts[low]]};
+      for (int low = 1; low <= Space::MaxN; ++low) {
+        const auto& [at_quarter, at_narrow, at_wide] = starts[low];
+        tables[low] = {bounds[low], &quarter[at_quarter], &narrow[at_narrow],
+                       bounds[low] > NarrowBits ? &wide[at_wide] : nullptr};
+      }
     }
   } built;
   return built.tables;
@@ -96,11 +103,13 @@ COMBOBENCH_FORCE_INLINE MaskRun NextRun(const Position& at, const MaskRun& run) 
 }
 
 // Writes `count` masks at `out` from `at` on, run by run; `write(out, prefix, count, limit,
-// table)` writes one run, from the narrow table where it serves.
+// table)` writes one run, from the narrowest entries that hold it.
 template <class Writer>
 COMBOBENCH_FORCE_INLINE void WriteRuns(Position& at, Mask* out, std::size_t count, Writer write) {
   const Mask* const limit = out + count;
-  MaskRun& run = at.run;
+  // A copy: the stores to the list might alias the run in memory, which was then read back after
+  // every run (10 of 20 and 12 of 24 1-3 % faster, in L2 8 of 18 5 %).
+  MaskRun run = at.run;
   while (count > 0) {
     const Rank size = Binomial(run.end, run.low);
     if (run.offset == size) {  // moved on only when more is asked, so never past the last run
@@ -108,16 +117,19 @@ COMBOBENCH_FORCE_INLINE void WriteRuns(Position& at, Mask* out, std::size_t coun
       continue;
     }
     const auto part = static_cast<std::size_t>(std::min<Rank>(size - run.offset, count));
-    if (run.low == 3 && run.end <= NarrowBits) {
-      write(out, run.prefix, part, limit, NarrowTable.data() + run.offset);
+    const LevelTable& table = (*at.tables)[static_cast<std::size_t>(run.low)];
+    if (run.end <= QuarterBits) {
+      write(out, run.prefix, part, limit, table.quarter + run.offset);
+    } else if (run.end <= NarrowBits) {
+      write(out, run.prefix, part, limit, table.narrow + run.offset);
     } else {
-      write(out, run.prefix, part, limit,
-            (*at.tables)[static_cast<std::size_t>(run.low)].entries + run.offset);
+      write(out, run.prefix, part, limit, table.wide + run.offset);
     }
     out += part;
     count -= part;
     run.offset += part;
   }
+  at.run = run;
 }
 
 void WritePortablePath(Position& at, Mask* out, std::size_t count) {
