@@ -17,9 +17,12 @@ namespace combobench {
 class ThreadTeam {
  public:
   // How long either side spins, watching for the other, before it sleeps: long enough to span
-  // the gap between back-to-back passes, short enough that an idle program soon stops burning a
-  // CPU.
-  static constexpr std::chrono::microseconds DefaultSpin{50};
+  // the gap between back-to-back passes, and a sleeper's waking, short enough that an idle
+  // program soon stops burning a CPU. A virtual machine took 60-200 us to wake a sleeping
+  // thread; at a spin of 50 us, the threads done with one pass fell asleep while it waited for
+  // the one waking, so that after a pause every pass took 70-120 us in place of 3 us (15 threads,
+  // parts on 4 of them), 16 passes on; at 200 us or more only the first pass is slow.
+  static constexpr std::chrono::microseconds DefaultSpin{500};
 
   // A team of `threads` (the caller and threads - 1 kept ones). `spin` should be zero where the
   // team has more threads than the process has processors to run on (UsableProcessors): there a
