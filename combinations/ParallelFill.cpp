@@ -34,12 +34,6 @@ void Run(ThreadTeam& team, int parts, VectorPath path, const Writer& writer, Ran
   });
 }
 
-// What a run's set-up costs a tuple writer, in bytes written: an estimate from the window's tuple
-// list written by the suite's triple table, which has the same runs: its two halves took equal
-// times at a split that gave the half with 1,560 more runs 72,520 fewer records (about 280 bytes
-// a run). The mask writer's runs are long enough for theirs not to count.
-constexpr double TupleRunCost = 256;
-
 }  // namespace
 
 int detail::Parts(int threads, std::size_t bytes, std::size_t part_bytes, std::size_t split_from) {
@@ -95,13 +89,8 @@ void ParallelFiller::FillTuples(VectorPath path, const Space& space, Range range
   const detail::TupleWriter writer(space, path);
   const int parts = detail::Parts(Threads(), out.size_bytes(), part_bytes_, split_from_);
   const auto k = static_cast<std::size_t>(space.K());
-  // The cost of the ranks before `rank`: their bytes, and the runs they begin.
-  const Rank end = range.first + range.count, first_run = writer.RunIndex(range.first);
-  const double run_cost = TupleRunCost * writer.RunShare();
-  const auto cost = [&](Rank rank) {
-    return static_cast<double>(k) * static_cast<double>(rank - range.first) +
-           run_cost * static_cast<double>(writer.RunIndex(rank) - first_run);
-  };
+  const Rank end = range.first + range.count;
+  const detail::TupleCost cost(writer, space.K(), range.first);
   const double total = cost(end);
   // A part begins at the first rank whose cost reaches its share, found to within a 256th of a
   // part, closer than the estimate of a run's cost. A bisection to a 1024th took 1-2 us a part on

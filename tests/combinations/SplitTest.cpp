@@ -77,10 +77,7 @@ TEST(FirstReaching, TheTupleWritersCostsTakeFewerCallsThanABisection) {
   for (const auto& [n, k] : {std::pair{20, 10}, std::pair{33, 6}}) {
     const Space space(n, k);
     const detail::TupleWriter writer(space, VectorPath::Portable, detail::TupleSource::Table);
-    const auto cost = [&](Rank r) {
-      return static_cast<double>(k) * static_cast<double>(r) +
-             256 * writer.RunShare() * static_cast<double>(writer.RunIndex(r));
-    };
+    const detail::TupleCost cost(writer, k, 0);
     const Rank count = space.Count(), close = count / 15 / 256;
     for (int part = 1; part < 15; ++part, ++searches) {
       const double share = cost(count) * part / 15;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "combobench/combinations/Space.h"
+#include "combobench/combinations/detail/Writers.h"
 
 namespace combobench::combinations::detail {
 
@@ -13,10 +14,10 @@ namespace combobench::combinations::detail {
 // for a cost that never falls as the rank grows, where cost(low) = low_cost < share <= high_cost
 // = cost(high). A cost near a straight line (bytes plus runs) is found in a few calls: each guess
 // is read off the line through the last two guesses (the secant; at first, the bracket's ends),
-// which lie far enough apart for the runs' steps to even out, and a probe `close` past
-// it, on the side the answer lies, most often closes the bracket. After four guesses that did not,
-// the search halves the bracket (a cost far from a line): at most eight calls more than a
-// bisection. Each call of `cost` is counted in `calls`, where given.
+// which lie far enough apart for the runs' steps to even out, and a probe `close` past it, on
+// the side the answer lies, most often closes the bracket. After four guesses that did not, the
+// search halves the bracket (a cost far from a line): at most eight calls more than a bisection.
+// Each call of `cost` is counted in `calls`, where given.
 template <class Cost>
 Rank FirstReaching(Rank low, double low_cost, Rank high, double high_cost, double share, Rank close,
                    const Cost& cost, int* calls = nullptr) {
@@ -58,5 +59,34 @@ Rank FirstReaching(Rank low, double low_cost, Rank high, double high_cost, doubl
   }
   return high;
 }
+
+// What a run's set-up costs a tuple writer, in bytes written: an estimate from the window's tuple
+// list written by the suite's triple table, which has the same runs: its two halves took equal
+// times at a split that gave the half with 1,560 more runs 72,520 fewer records (about 280 bytes
+// a run). The mask writer's runs are long enough for theirs not to count.
+inline constexpr double TupleRunCost = 256;
+
+// The cost a tuple fill from `first` pays for the ranks below a rank: their bytes, and the runs
+// they begin. About an unrank and a rank a call. `writer` must outlive it.
+class TupleCost {
+ public:
+  TupleCost(const TupleWriter& writer, int k, Rank first)
+      : writer_(writer),
+        k_(k),
+        first_(first),
+        first_run_(writer.RunIndex(first)),
+        run_cost_(TupleRunCost * writer.RunShare()) {}
+
+  double operator()(Rank rank) const {
+    return static_cast<double>(k_) * static_cast<double>(rank - first_) +
+           run_cost_ * static_cast<double>(writer_.RunIndex(rank) - first_run_);
+  }
+
+ private:
+  const TupleWriter& writer_;
+  int k_;
+  Rank first_, first_run_;
+  double run_cost_;
+};
 
 }  // namespace combobench::combinations::detail
