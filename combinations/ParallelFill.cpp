@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "Checks.h"
+#include "KeptSplit.h"
 #include "combobench/combinations/detail/Split.h"
 #include "combobench/combinations/detail/Streaming.h"
 #include "combobench/combinations/detail/Writers.h"
@@ -18,19 +19,39 @@ namespace {
 // a core's cache and a way around it was measured to pay (by a one-thread fill: the parts,
 // written at once, would not time one thread's stores). Each thread writes through its own
 // core's cache: four threads refilling 75 MB took half the time cached that they took streamed.
+// Each part's first rank goes to keep[part], where given.
 template <class Writer, class Element, class Bound>
 void Run(ThreadTeam& team, int parts, VectorPath path, const Writer& writer, Range range,
-         std::span<Element> out, std::size_t width, Bound bound) {
-  const detail::Way how = detail::Decide(out.size_bytes() / static_cast<std::size_t>(parts))
-                              .value_or(detail::Way::Cached);
-  team.Run(parts, [&](int part) {
+         std::span<Element> out, std::size_t width, const Bound& bound, Rank* keep = nullptr) {
+  // What the parts read, in one place: each thread reads it from the caller's cache.
+  const struct {
+    detail::Way how;
+    VectorPath path;
+    const Writer* writer;
+    Range range;
+    std::span<Element> out;
+    std::size_t width;
+    const Bound* bound;
+    Rank* keep;
+  } call = {detail::Decide(out.size_bytes() / static_cast<std::size_t>(parts))
+                .value_or(detail::Way::Cached),
+            path,
+            &writer,
+            range,
+            out,
+            width,
+            &bound,
+            keep};
+  team.Run(parts, [&call](int part) {
     // Each part finds its own two bounds, so that any search for them runs in parallel too.
-    const Rank from = bound(part), to = bound(part + 1);
+    const Rank from = (*call.bound)(part), to = (*call.bound)(part + 1);
+    if (call.keep != nullptr) call.keep[part] = from;
     if (from == to) return;
-    Writer own(writer, from);
-    const auto part_out = out.subspan(static_cast<std::size_t>(from - range.first) * width,
-                                      static_cast<std::size_t>(to - from) * width);
-    detail::WriteThrough(how, own, path, part_out, width);
+    Writer own(*call.writer, from);
+    const auto part_out =
+        call.out.subspan(static_cast<std::size_t>(from - call.range.first) * call.width,
+                         static_cast<std::size_t>(to - from) * call.width);
+    detail::WriteThrough(call.how, own, call.path, part_out, call.width);
   });
 }
 
@@ -50,7 +71,8 @@ ParallelFiller::ParallelFiller(int threads)
     // the processor it waits for.
     : team_(std::make_unique<ThreadTeam>(
           threads, threads <= UsableProcessors() ? std::chrono::nanoseconds(ThreadTeam::DefaultSpin)
-                                                 : std::chrono::nanoseconds::zero())) {}
+                                                 : std::chrono::nanoseconds::zero())),
+      kept_(std::make_unique<detail::KeptSplits>()) {}
 
 ParallelFiller::~ParallelFiller() = default;
 ParallelFiller::ParallelFiller(ParallelFiller&&) noexcept = default;
@@ -71,7 +93,7 @@ void ParallelFiller::FillMasks(VectorPath path, const Space& space, Range range,
   detail::CheckMaskSpan(space, range, out.size());
   RequireSupported(path);
   if (range.count == 0) return;
-  const detail::MaskWriter writer(space, path);
+  const detail::MaskWriter& writer = kept_->masks.WriterFor(space, path);
   const int parts = detail::Parts(Threads(), out.size_bytes(), part_bytes_, split_from_);
   // Parts of equal counts take equal times. Divided first, so that nothing overflows.
   const auto whole = static_cast<Rank>(parts);
@@ -86,22 +108,33 @@ void ParallelFiller::FillTuples(VectorPath path, const Space& space, Range range
   detail::CheckTupleSpan(space, range, out.size());
   RequireSupported(path);
   if (range.count == 0) return;
-  const detail::TupleWriter writer(space, path);
+  detail::KeptSplit<detail::TupleWriter>& kept = kept_->tuples;
+  const detail::TupleWriter& writer = kept.WriterFor(space, path);
   const int parts = detail::Parts(Threads(), out.size_bytes(), part_bytes_, split_from_);
   const auto k = static_cast<std::size_t>(space.K());
+  if (const std::vector<Rank>& bounds = kept.BoundsFor(range, parts); !bounds.empty()) {
+    return Run(*team_, parts, path, writer, range, out, k,
+               [&bounds](int part) { return bounds[static_cast<std::size_t>(part)]; });
+  }
   const Rank end = range.first + range.count;
   const detail::TupleCost cost(writer, space.K(), range.first);
   const double total = cost(end);
   // A part begins at the first rank whose cost reaches its share, found to within a 256th of a
   // part, closer than the estimate of a run's cost. A bisection to a 1024th took 1-2 us a part on
   // a Zen 5 (two searches of 13 calls, each an unrank and a rank), as long as the part's writing
-  // at 10 of 20 on 8 CPUs; the secant's take 4-7 calls.
+  // at 10 of 20 on 8 CPUs; the secant's take 4-7 calls. Each part keeps its first rank for the
+  // next fill of the range.
   const Rank close = std::max<Rank>(1, range.count / static_cast<Rank>(parts) / 256);
-  Run(*team_, parts, path, writer, range, out, k, [&](int part) {
-    if (part == 0) return range.first;
-    if (part == parts) return end;
-    return detail::FirstReaching(range.first, 0.0, end, total, total * part / parts, close, cost);
-  });
+  Run(
+      *team_, parts, path, writer, range, out, k,
+      [&](int part) {
+        if (part == 0) return range.first;
+        if (part == parts) return end;
+        return detail::FirstReaching(range.first, 0.0, end, total, total * part / parts, close,
+                                     cost);
+      },
+      kept.NewBounds(range, parts).data());
+  kept.Bounded();
 }
 
 }  // namespace combobench::combinations

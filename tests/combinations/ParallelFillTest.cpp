@@ -105,6 +105,43 @@ TEST(ParallelFill, FillsAroundTheCutOffAreRightAndSplitAboveIt) {
   }
 }
 
+// A filler keeps its last writers and part bounds; each fill that differs from the one before in
+// its space, its range's first rank or count, or its parts, writes its own list all the same.
+TEST(ParallelFill, RefillsFollowEachChangeOfSpaceRangeAndParts) {
+  ParallelFiller filler(5);
+  struct Step {
+    int n, k;
+    Range range;
+    std::size_t part_bytes;
+  };
+  const Step steps[] = {
+      {33, 6, {1000, 5000}, 256},  {33, 6, {1000, 5000}, 256},   // kept
+      {33, 6, {2000, 5000}, 256},                                // another first rank
+      {33, 6, {2000, 6000}, 256},                                // another count
+      {34, 6, {2000, 6000}, 256},  {33, 5, {2000, 6000}, 256},   // other spaces
+      {33, 6, {1000, 5000}, 256},  {33, 6, {1000, 5000}, 8192},  // fewer parts
+      {20, 10, {0, 184'756}, 256}, {20, 10, {0, 184'756}, 256},  // many runs a part
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::to_string(step.k) + " of " + std::to_string(step.n) + ", " +
+                 std::to_string(step.range.count) + " from rank " +
+                 std::to_string(step.range.first) + " in parts of " +
+                 std::to_string(step.part_bytes) + " bytes");
+    const Space space(step.n, step.k);
+    detail::Splitting::SetPartBytes(filler, step.part_bytes);
+    std::vector<Mask> masks(step.range.count);
+    FillMasks(space, step.range, masks);
+    std::vector<Number> tuples(step.range.count * static_cast<std::size_t>(step.k));
+    FillTuples(space, step.range, tuples);
+    Guarded<Mask> mask_list(masks.size());
+    Guarded<Number> tuple_list(tuples.size(), 61);
+    filler.FillMasks(space, step.range, mask_list.Span());
+    EXPECT_TRUE(mask_list.Holds(masks));
+    filler.FillTuples(space, step.range, tuple_list.Span());
+    EXPECT_TRUE(tuple_list.Holds(tuples));
+  }
+}
+
 // Far more threads than processors, one filler reused for call after call.
 TEST(ParallelFill, SixtyFourThreadsOnAFewProcessorsServeCallAfterCall) {
   ParallelFiller filler(64);

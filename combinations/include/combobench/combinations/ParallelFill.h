@@ -16,6 +16,7 @@ namespace combobench::combinations {
 namespace detail {
 struct OnPath;
 struct Splitting;
+struct KeptSplits;
 
 // The fewest bytes of a fill that is split: smaller fills stay on the caller's thread. With the
 // lock-free hand-off and the secant's part bounds, fills from (33, 6) in parts of 128 KB on a
@@ -72,6 +73,7 @@ class ParallelFiller {
   void FillTuples(VectorPath path, const Space& space, Range range, std::span<Number> out);
 
   std::unique_ptr<ThreadTeam> team_;
+  std::unique_ptr<detail::KeptSplits> kept_;  // the writers and part bounds of the last fills
   std::size_t part_bytes_ = detail::PartBytes;
   std::size_t split_from_ = detail::SplitFrom;
 };
