@@ -40,9 +40,10 @@ int Parts(int threads, std::size_t bytes, std::size_t part_bytes = PartBytes,
 // Fills ranges as FillMasks and FillTuples do, on several threads kept between calls. A call
 // costs what the one-thread fill costs, shared among the threads, plus a hand-off to them (a few
 // microseconds, more where they had gone to sleep) and, for tuples, a search for each part's
-// bounds (most often a few unranks, at most O(n log count)). Fills of less than
-// detail::SplitFrom (512 KB) run on the caller's thread alone, where the hand-off would cost more
-// than it saves.
+// bounds (most often a few unranks, at most O(n log count)). A filler keeps its last masks' and
+// last tuples' writer and part bounds: refilling the same range of the same space (a list
+// rewritten in place) builds and searches nothing. Fills of less than detail::SplitFrom (512 KB)
+// run on the caller's thread alone, where the hand-off would cost more than it saves.
 class ParallelFiller {
  public:
   // As many threads as the processors the process may use (its affinity mask, not the machine).
