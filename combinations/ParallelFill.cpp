@@ -19,13 +19,15 @@ namespace {
 // a core's cache and a way around it was measured to pay (by a one-thread fill: the parts,
 // written at once, would not time one thread's stores). Each thread writes through its own
 // core's cache: four threads refilling 75 MB took half the time cached that they took streamed.
-// Each part's first rank goes to keep[part], where given.
+// Each part's first rank from `bound` goes to keep[part], where given; the parts begin at the
+// line nearest it.
 template <class Writer, class Element, class Bound>
 void Run(ThreadTeam& team, int parts, VectorPath path, const Writer& writer, Range range,
          std::span<Element> out, std::size_t width, const Bound& bound, Rank* keep = nullptr) {
   // What the parts read, in one place: each thread reads it from the caller's cache.
   const struct {
     detail::Way how;
+    int parts;
     VectorPath path;
     const Writer* writer;
     Range range;
@@ -35,6 +37,7 @@ void Run(ThreadTeam& team, int parts, VectorPath path, const Writer& writer, Ran
     Rank* keep;
   } call = {detail::Decide(out.size_bytes() / static_cast<std::size_t>(parts))
                 .value_or(detail::Way::Cached),
+            parts,
             path,
             &writer,
             range,
@@ -44,8 +47,17 @@ void Run(ThreadTeam& team, int parts, VectorPath path, const Writer& writer, Ran
             keep};
   team.Run(parts, [&call](int part) {
     // Each part finds its own two bounds, so that any search for them runs in parallel too.
-    const Rank from = (*call.bound)(part), to = (*call.bound)(part + 1);
-    if (call.keep != nullptr) call.keep[part] = from;
+    const Rank found = (*call.bound)(part);
+    if (call.keep != nullptr) call.keep[part] = found;
+    const Rank end = call.range.first + call.range.count;
+    const auto aligned = [&](int at, Rank bound) {
+      return at == 0 || at == call.parts
+                 ? bound
+                 : detail::LineAligned(bound, call.range.first, end,
+                                       reinterpret_cast<std::uintptr_t>(call.out.data()),
+                                       call.width * sizeof(Element));
+    };
+    const Rank from = aligned(part, found), to = aligned(part + 1, (*call.bound)(part + 1));
     if (from == to) return;
     Writer own(*call.writer, from);
     const auto part_out =

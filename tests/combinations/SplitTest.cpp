@@ -112,5 +112,31 @@ TEST(FirstReaching, HugeRanksStayInsideTheBracket) {
   }
 }
 
+// A part begins at the rank nearest its bound (the lower of two as near) whose entry begins a
+// line, found here by trying every rank of a short range; at the bound itself where none does.
+TEST(LineAligned, MovesABoundToTheNearestEntryThatBeginsALine) {
+  constexpr Rank First = 1000, End = 1300;
+  for (const std::size_t width : {1, 3, 6, 8, 12, 16, 40, 64, 100}) {
+    for (std::uintptr_t base = 4096; base < 4096 + 64; ++base) {
+      const auto begins = [&](Rank rank) { return (base + (rank - First) * width) % 64 == 0; };
+      for (Rank at = First; at <= End; ++at) {
+        Rank nearest = at;
+        for (Rank distance = 0; distance <= End - First; ++distance) {
+          if (at >= First + distance && begins(at - distance)) {
+            nearest = at - distance;
+            break;
+          }
+          if (at + distance <= End && begins(at + distance)) {
+            nearest = at + distance;
+            break;
+          }
+        }
+        ASSERT_EQ(detail::LineAligned(at, First, End, base, width), nearest)
+            << "width " << width << ", base " << base % 64 << " past a line, rank " << at;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace combobench::combinations
