@@ -119,7 +119,47 @@ COMBOBENCH_TARGET_AVX2 COMBOBENCH_FORCE_INLINE void WriteAvx2(Mask* out, Mask pr
   }
 }
 
-template <class Entry>
+// Four blocks from `at`, widened to 64 bits, from as few loads as hold them: one 512-bit load
+// for all four at a quarter of the width, one for two at half the width, each block widened from
+// the register. Where the list stays in the L2 cache each load beside the stores costs: a part of
+// (33, 6) took 1.57x the store loop with a widening load a block, 1.44-1.47x with these. From the
+// L3 cache they cost 1-2 % more.
+struct FourBlocks {
+  __m512i blocks[4];
+};
+COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE FourBlocks Load32(const std::uint64_t* at) {
+  return {{Load8(at), Load8(at + 8), Load8(at + 16), Load8(at + 24)}};
+}
+COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE FourBlocks Load32(const std::uint32_t* at) {
+  // Each 64-bit lane takes the doubleword of its place, its upper half zero; the permutes read a
+  // register, which the compiler would otherwise fold back into one load each.
+  __m512i first = _mm512_loadu_si512(at), second = _mm512_loadu_si512(at + 16);
+  asm("" : "+v"(first), "+v"(second));
+  const __m512i low = _mm512_set_epi32(0, 7, 0, 6, 0, 5, 0, 4, 0, 3, 0, 2, 0, 1, 0, 0);
+  const __m512i high = _mm512_add_epi32(low, _mm512_set1_epi32(8));
+  constexpr __mmask16 lanes = 0x5555;
+  return {{_mm512_maskz_permutexvar_epi32(lanes, low, first),
+           _mm512_maskz_permutexvar_epi32(lanes, high, first),
+           _mm512_maskz_permutexvar_epi32(lanes, low, second),
+           _mm512_maskz_permutexvar_epi32(lanes, high, second)}};
+}
+COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE FourBlocks Load32(const std::uint16_t* at) {
+  __m512i all = _mm512_loadu_si512(at);
+  asm("" : "+v"(all));
+  const __m512i first = _mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0);  // the word of each lane's place
+  const __m512i eight = _mm512_set1_epi64(8);
+  const __m512i second = _mm512_add_epi64(first, eight), third = _mm512_add_epi64(second, eight);
+  const __m512i fourth = _mm512_add_epi64(third, eight);
+  constexpr __mmask32 lanes = 0x11111111;  // the lowest word of each lane
+  return {{_mm512_maskz_permutexvar_epi16(lanes, first, all),
+           _mm512_maskz_permutexvar_epi16(lanes, second, all),
+           _mm512_maskz_permutexvar_epi16(lanes, third, all),
+           _mm512_maskz_permutexvar_epi16(lanes, fourth, all)}};
+}
+
+// `Resident`: the call's masks fit the L2 cache, which they are taken to stay in, and four blocks
+// come from Load32; else each from Load8.
+template <bool Resident, class Entry>
 COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512(Mask* out, Mask prefix,
                                                                   std::size_t count,
                                                                   const Mask* limit,
@@ -140,10 +180,16 @@ COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512(Mask* out, Mas
   // Four blocks a turn, as on AVX2: 10 of 20 and 12 of 24 2-3 % faster, in L2 8 of 18 9 %.
   std::size_t i = 0;
   for (; i + 32 <= count; i += 32) {
-    store(i);
-    store(i + 8);
-    store(i + 16);
-    store(i + 24);
+    if constexpr (Resident) {
+      const FourBlocks four = Load32(table + i);
+      for (std::size_t j = 0; j < 4; ++j)
+        _mm512_storeu_si512(out + i + 8 * j, _mm512_or_si512(high, four.blocks[j]));
+    } else {
+      store(i);
+      store(i + 8);
+      store(i + 16);
+      store(i + 24);
+    }
   }
   for (; i + 8 <= count; i += 8) store(i);
   if (i == count) return;

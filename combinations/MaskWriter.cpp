@@ -141,8 +141,10 @@ COMBOBENCH_TARGET_AVX2 void WriteAvx2Path(Position& at, Mask* out, std::size_t c
   WriteRuns(at, out, count, [](auto... run) COMBOBENCH_TARGET_AVX2 { WriteAvx2(run...); });
 }
 
+template <bool Resident>
 COMBOBENCH_TARGET_AVX512 void WriteAvx512Path(Position& at, Mask* out, std::size_t count) {
-  WriteRuns(at, out, count, [](auto... run) COMBOBENCH_TARGET_AVX512 { WriteAvx512(run...); });
+  WriteRuns(at, out, count,
+            [](auto... run) COMBOBENCH_TARGET_AVX512 { WriteAvx512<Resident>(run...); });
 }
 
 COMBOBENCH_TARGET_AVX512 void WriteAvx512StreamingPath(Position& at, Mask* out, std::size_t count) {
@@ -150,6 +152,12 @@ COMBOBENCH_TARGET_AVX512 void WriteAvx512StreamingPath(Position& at, Mask* out, 
             [](auto... run) COMBOBENCH_TARGET_AVX512 { WriteAvx512Streaming(run...); });
   _mm_sfence();  // the non-temporal stores are seen before anything stored after them
 }
+
+// Calls of up to this many bytes write with Load32, for a list that stays in the L2 cache; longer
+// ones, whose list goes on to the L3 cache, a load a block, 1-2 % faster there. The L2 of a Zen 5
+// core (1-2 MB on other current cores): a 15-thread fill of (33, 6) writes 577 KB a thread, an
+// 8-thread one 1.1 MB.
+constexpr std::size_t ResidentBytes = std::size_t{1} << 20;
 #endif
 
 }  // namespace
@@ -180,7 +188,11 @@ void MaskWriter::Write(std::span<Mask> out) {
   if (stores_ == Stores::Streaming) {
     WriteAvx512StreamingPath(at, out.data(), out.size());
   } else if (path_ == VectorPath::Avx512) {
-    WriteAvx512Path(at, out.data(), out.size());
+    if (out.size() * sizeof(Mask) <= ResidentBytes) {
+      WriteAvx512Path<true>(at, out.data(), out.size());
+    } else {
+      WriteAvx512Path<false>(at, out.data(), out.size());
+    }
   } else if (path_ == VectorPath::Avx2) {
     WriteAvx2Path(at, out.data(), out.size());
   } else {
