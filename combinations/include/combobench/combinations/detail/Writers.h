@@ -91,8 +91,9 @@ void TuplesOfZeros(VectorPath path, Mask* masks, std::size_t count, int n, int k
 bool TuplesFasterFromMasks(const Space& space, VectorPath path, Rank runs, bool pattern_in_memory);
 
 // Where a tuple writer's tuples come from: the faster way for the space and path (Chosen), or,
-// for the tests, the table or masks (where k < n: k = n takes the table).
-enum class TupleSource { Chosen, Table, Masks };
+// for the tests, the table or masks (where k < n: k = n takes the table), or the table with its
+// tails not packed, as on processors without byte permutes.
+enum class TupleSource { Chosen, Table, Masks, UnpackedTable };
 
 // The table of a space's tuple tails; private to the writers.
 class TupleTails;
@@ -157,6 +158,7 @@ class TupleWriter {
   int n_, k_;
   int high_;  // the numbers of the prefix, TupleTails::High
   VectorPath path_;
+  bool packed_ = true;  // whether the packed tails are written where they are built
   std::shared_ptr<const TupleTails> owned_;  // empty where the tables are borrowed
   const TupleTails* tails_ = nullptr;        // null where the tuples come from masks
   TuplePosition at_;
