@@ -11,7 +11,9 @@
 //
 // The pattern's blocks come from registers where they fit (up to seven blocks, for prefixes of up
 // to 16 bytes), shuffled from the prefix at the run's start; else from memory, built a run
-// ahead. Loading them block by block costs the vector writers a third of their speed.
+// ahead. Loading them block by block costs the vector writers a third of their speed. On AVX-512
+// with byte permutes, some spaces' tails are packed, and each block is permuted from them and
+// the prefix (TupleTails::Packed).
 
 #include <array>
 #include <cstddef>
@@ -42,7 +44,7 @@ void WriteTails(Number* bytes, std::size_t records, int width, int low, int firs
 // bit J of `plan` is set, else where the block before did, where the two blocks' tails fit in 64
 // bytes. A period takes `period` packed bytes.
 struct PackedLoads {
-  std::array<std::uint32_t, 15> loads{};
+  std::array<std::uint32_t, 15> loads{};  // up to TupleTails::MaxRegisters blocks
   unsigned plan = 0;
   std::size_t period = 0;
 };
@@ -69,8 +71,8 @@ constexpr PackedLoads PlanPackedLoads(int k, int low) {
 
 // Where the tails are packed for the AVX-512 writer with byte permutes: where blocks of a period
 // share loads, for k of 5 to 7 and tails of two or three (not five and three). Where each block
-// loads its own (k = 4 and 8), packing saved no loads, and the permutes cost 4 of 64 7-8 % in
-// the L2.
+// loads its own (k = 4 and 8), packing saved no loads, and the permutes cost 4 of 64 in the L2
+// 1.43-1.50 us against 1.34-1.37.
 constexpr bool PacksTails(int k, int low) {
   return k >= 5 && k <= 7 && (low == 2 || (low == 3 && k > 5));
 }
@@ -163,9 +165,9 @@ class TupleTails {
   // Packed tails: each record's `low` tail bytes alone, for the AVX-512 writer that spreads them
   // into the blocks with byte permutes (VBMI), which reads half the bytes at six of 33 (12 KB in
   // place of 24). Built where the pattern stays in registers under a prefix, for the k and tails
-  // of PacksTails. PackedTails(last) is
-  // the packed run under a prefix whose last number is `last`; PackedIndex() + 64 * J, the
-  // permute of block J of the pattern's period (PackedLoads).
+  // of PacksTails. PackedTails(last) is the packed run under a prefix whose last number is
+  // `last`; PackedIndex() + 64 * J, the permute of block J of the pattern's period (PackedLoads):
+  // a tail byte's place in the block's load, or 64 + its place in the prefix.
   bool Packed() const { return !packed_.empty(); }
   int Low() const { return k_ - high_; }
   const Number* PackedTails(int last) const { return packed_.data() + packed_runs_[last]; }

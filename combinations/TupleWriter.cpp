@@ -612,6 +612,7 @@ void TupleTails::BuildPacked() {
     std::copy_n(bytes_.data() + record * width + width - low, low, packed_.data() + record * low);
   for (std::size_t last = 0; last < runs_.size(); ++last)
     packed_runs_[last] = runs_[last].byte / width * low;
+  static_assert(std::tuple_size_v<decltype(PackedLoads::loads)> == MaxRegisters);
   const PackedLoads plan = PlanPackedLoads(k_, k_ - high_);
   std::size_t before = 0;  // tail bytes before the byte in the period
   for (std::size_t block = 0; block < static_cast<std::size_t>(registers_); ++block)
