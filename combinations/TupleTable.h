@@ -11,7 +11,9 @@
 //
 // The pattern's blocks come from registers where they fit (up to seven blocks, for prefixes of up
 // to 16 bytes), shuffled from the prefix at the run's start; else from memory, built a run
-// ahead. Loading them block by block costs the vector writers a third of their speed.
+// ahead. Loading them block by block costs the vector writers a third of their speed. On AVX-512
+// with byte permutes, some spaces' tails are packed, and each block is permuted from them and
+// the prefix (TupleTails::Packed).
 
 #include <array>
 #include <cstddef>
@@ -36,6 +38,44 @@ constexpr std::size_t PatternPeriod(int k) {
 // `records` records of `width` bytes at `bytes`: the tails of `low` numbers from `first` on, up to
 // n, in lexicographic order, at places width - low on (the places before stay as they are).
 void WriteTails(Number* bytes, std::size_t records, int width, int low, int first, int n);
+
+// Where the blocks of a period of the pattern (lcm(k, 64) bytes) load their packed tails of
+// `low` bytes a record: block J loads 64 bytes at loads[J] bytes into the period's, anew where
+// bit J of `plan` is set, else where the block before did, where the two blocks' tails fit in 64
+// bytes. A period takes `period` packed bytes.
+struct PackedLoads {
+  std::array<std::uint32_t, 15> loads{};  // up to TupleTails::MaxRegisters blocks
+  unsigned plan = 0;
+  std::size_t period = 0;
+};
+
+constexpr PackedLoads PlanPackedLoads(int k, int low) {
+  PackedLoads plan;
+  const auto width = static_cast<std::size_t>(k);
+  const std::size_t blocks = width / std::gcd(width, std::size_t{64});
+  plan.period = 64 * blocks / width * static_cast<std::size_t>(low);
+  std::size_t before = 0, load = 0;  // tail bytes before the block, and before its load
+  for (std::size_t block = 0; block < blocks; ++block) {
+    std::size_t tails = 0;
+    for (std::size_t byte = 64 * block; byte < 64 * block + 64; ++byte)
+      tails += byte % width >= width - static_cast<std::size_t>(low);
+    if (block == 0 || before + tails - load > 64) {
+      load = before;
+      plan.plan |= 1u << block;
+    }
+    plan.loads[block] = static_cast<std::uint32_t>(load);
+    before += tails;
+  }
+  return plan;
+}
+
+// Where the tails are packed for the AVX-512 writer with byte permutes: where blocks of a period
+// share loads, for k of 5 to 7 and tails of two or three (not five and three). Where each block
+// loads its own (k = 4 and 8), packing saved no loads, and the permutes cost 4 of 64 in the L2
+// 1.43-1.50 us against 1.34-1.37.
+constexpr bool PacksTails(int k, int low) {
+  return k >= 5 && k <= 7 && (low == 2 || (low == 3 && k > 5));
+}
 
 // The tails of one space, k bytes a record; built once for each space in use.
 class TupleTails {
@@ -122,6 +162,17 @@ class TupleTails {
   // The levels' runs are long enough for AVX2 to keep up to thirteen 32-byte blocks (k = 9 to
   // 13), one register left for the block going out and one for the prefix.
   static constexpr int MaxAvx2LevelRegisters = 13;
+  // Packed tails: each record's `low` tail bytes alone, for the AVX-512 writer that spreads them
+  // into the blocks with byte permutes (VBMI), which reads half the bytes at six of 33 (12 KB in
+  // place of 24). Built where the pattern stays in registers under a prefix, for the k and tails
+  // of PacksTails. PackedTails(last) is the packed run under a prefix whose last number is
+  // `last`; PackedIndex() + 64 * J, the permute of block J of the pattern's period (PackedLoads):
+  // a tail byte's place in the block's load, or 64 + its place in the prefix.
+  bool Packed() const { return !packed_.empty(); }
+  int Low() const { return k_ - high_; }
+  const Number* PackedTails(int last) const { return packed_.data() + packed_runs_[last]; }
+  const Number* PackedIndex() const { return packed_index_.data(); }
+
   // The 64-byte blocks of the pattern where the vector writers keep them in registers (k with
   // every factor 2 taken out: 1, 3, .., 15); 0 where they read the pattern from memory.
   int Registers() const { return registers_; }
@@ -154,8 +205,12 @@ class TupleTails {
   alignas(16) std::array<Number, 16> bounds_;
   alignas(16) std::array<Number, 16> tops_;
   double run_share_;
+  std::vector<Number> packed_;
+  std::array<std::size_t, Space::MaxN + 1> packed_runs_;
+  alignas(64) std::array<Number, 64 * MaxRegisters> packed_index_;
 
   void BuildLevels(int low);
+  void BuildPacked();
 };
 
 // What a run's writer knows of its prefix.
@@ -313,6 +368,43 @@ COMBOBENCH_TARGET_AVX512 COMBOBENCH_FORCE_INLINE void WriteAvx512Registers(
     if (out + at + 64 <= limit) return store(at, last);
     const __mmask64 rest = (__mmask64{1} << (size - at)) - 1;  // fewer than 64 bytes
     _mm512_mask_storeu_epi8(out + at, rest, block(at, last));
+  }
+  (std::make_integer_sequence<int, R>{});
+}
+
+#define COMBOBENCH_TARGET_AVX512_PERMUTES \
+  __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi,bmi2")))
+
+// The writer of the packed tails (TupleTails::Packed) of (K, Low): each block a byte permute of
+// the packed tails loaded for it and the prefix broadcast, with no pattern to shuffle for the
+// run, and the loads' places constants.
+template <int K, int Low>
+COMBOBENCH_TARGET_AVX512_PERMUTES COMBOBENCH_FORCE_INLINE void WriteAvx512Packed(
+    Number* out, const Number* packed, std::size_t size, const Number* limit, __m128i prefix,
+    const Number* permutes) {
+  constexpr int R = K / std::gcd(K, 64);
+  constexpr PackedLoads Plan = PlanPackedLoads(K, Low);
+  const __m512i heads = _mm512_maskz_broadcast_i32x4(0xFFFF, prefix);
+  [&]<int... J>(std::integer_sequence<int, J...>) COMBOBENCH_TARGET_AVX512_PERMUTES
+      __attribute__((always_inline)) {
+    const __m512i index[R] = {_mm512_load_si512(permutes + 64 * J)...};
+    __m512i source = _mm512_setzero_si512();
+    const Number* from = packed;
+    const auto block = [&](int j) COMBOBENCH_TARGET_AVX512_PERMUTES {
+      if (Plan.plan >> j & 1) source = _mm512_loadu_si512(from + Plan.loads[j]);
+      return _mm512_permutex2var_epi8(source, index[j], heads);
+    };
+    std::size_t at = 0;
+    for (; at + 64 * R <= size; at += 64 * R, from += Plan.period)
+      (_mm512_storeu_si512(out + at + 64 * J, block(J)), ...);
+    __m512i last = source;
+    (void)((at + 64 <= size ? (_mm512_storeu_si512(out + at, block(J)), at += 64, true)
+                            : (last = block(J), false)) &&
+           ...);
+    if (at == size) return;
+    if (out + at + 64 <= limit) return _mm512_storeu_si512(out + at, last);
+    const __mmask64 rest = (__mmask64{1} << (size - at)) - 1;  // fewer than 64 bytes
+    _mm512_mask_storeu_epi8(out + at, rest, last);
   }
   (std::make_integer_sequence<int, R>{});
 }

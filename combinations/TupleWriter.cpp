@@ -3,6 +3,7 @@
 #include <iterator>
 #include <mutex>
 #include <numeric>
+#include <type_traits>
 
 #include "Ranking.h"
 #include "TupleTable.h"
@@ -44,7 +45,9 @@ TupleTails::TupleTails(int n, int k)
       level_bounds_{},
       bounds_{},
       tops_{},
-      run_share_(1) {
+      run_share_(1),
+      packed_runs_{},
+      packed_index_{} {
   // Tails of three numbers, or more while the table stays within TailBudget: the longer the
   // tails, the longer the runs, and the fewer set-ups.
   int low = std::min(k, 3);
@@ -93,6 +96,7 @@ TupleTails::TupleTails(int n, int k)
     const auto place = static_cast<int>(byte % width);
     shuffle_[byte] = place < high ? static_cast<Number>(place) : Number{0x80};
   }
+  if (high > 0 && registers_ > 0 && PacksTails(k, low)) BuildPacked();
   const int level_blocks = k / std::gcd(k, 64);
   if (k < LevelsFrom || k == n || level_blocks > MaxRegisters) return;
   const int level_low =
@@ -216,10 +220,13 @@ __attribute__((noinline)) __m128i NextPrefix(const Layout& layout, __m128i prefi
 
 // WriteRuns for the writers that keep the pattern in registers: the prefix stays in a register,
 // and the next one is the current one with its last number one higher, but where that number
-// is at its highest. `write(out, tails, size, limit, prefix)` writes one run.
-template <class Writer>
+// is at its highest. `write(out, tails, size, limit, prefix)` writes one run; where given,
+// `write_packed` takes the runs of the packed tails (TupleTails::PackedTails) in its place, as the
+// merged ones stay `write`'s.
+template <class Writer, class PackedWriter = std::nullptr_t>
 COMBOBENCH_FORCE_INLINE void WriteRunsInRegisters(const Layout& layout, TuplePosition& at,
-                                                  Number* out, std::size_t records, Writer write) {
+                                                  Number* out, std::size_t records, Writer write,
+                                                  PackedWriter write_packed = nullptr) {
   const auto k = static_cast<std::size_t>(layout.k);
   const Number* const limit = out + records * k;
   Number* const stored = at.prefixes[static_cast<std::size_t>(at.current)].data();
@@ -267,7 +274,11 @@ COMBOBENCH_FORCE_INLINE void WriteRunsInRegisters(const Layout& layout, TuplePos
     }
     const Rank run = tails.Records(last);
     const auto part = static_cast<std::size_t>(std::min<Rank>(run - offset, records));
-    write(out, tails.Tails(last) + offset * k, part * k, limit, prefix);
+    if constexpr (std::is_same_v<PackedWriter, std::nullptr_t>)
+      write(out, tails.Tails(last) + offset * k, part * k, limit, prefix);
+    else
+      write_packed(out, tails.PackedTails(last) + offset * static_cast<Rank>(tails.Low()), part * k,
+                   limit, prefix);
     out += part * k;
     records -= part;
     offset += part;
@@ -414,6 +425,22 @@ COMBOBENCH_TARGET_AVX512 void WriteAvx512Path(const Layout& layout, TuplePositio
     });
   }
 }
+
+// The packed tails' runs of (K, Low), the merged runs as WriteAvx512Path's.
+template <int K, int Low>
+COMBOBENCH_TARGET_AVX512_PERMUTES void WriteAvx512PackedPath(const Layout& layout,
+                                                             TuplePosition& at, Number* out,
+                                                             std::size_t records) {
+  const Number* const shuffle = layout.tails->Shuffle();
+  const Number* const permutes = layout.tails->PackedIndex();
+  WriteRunsInRegisters(
+      layout, at, out, records,
+      [shuffle](auto... run) COMBOBENCH_TARGET_AVX512_PERMUTES {
+        WriteAvx512Registers<K / std::gcd(K, 64)>(run..., shuffle);
+      },
+      [permutes](auto... run)
+          COMBOBENCH_TARGET_AVX512_PERMUTES { WriteAvx512Packed<K, Low>(run..., permutes); });
+}
 #endif
 
 using PathWriter = void (*)(const Layout&, TuplePosition&, Number*, std::size_t);
@@ -450,6 +477,29 @@ PathWriter Choose(VectorPath path, int registers) {
   return &WritePortablePath;
 }
 
+#if COMBOBENCH_HAS_X86_VECTORS
+// Whether the processor permutes bytes (VBMI) beside the AVX-512 path's own.
+bool PermutesBytes() {
+  static const bool permutes = __builtin_cpu_supports("avx512vbmi");
+  return permutes;
+}
+#endif
+
+// The packed tails' writer of (k, low), for each of PacksTails.
+PathWriter ChoosePacked(int k, int low) {
+#if COMBOBENCH_HAS_X86_VECTORS
+  if (!PermutesBytes()) return nullptr;
+  if (k == 5 && low == 2) return &WriteAvx512PackedPath<5, 2>;
+  if (k == 6 && low == 2) return &WriteAvx512PackedPath<6, 2>;
+  if (k == 6 && low == 3) return &WriteAvx512PackedPath<6, 3>;
+  if (k == 7 && low == 2) return &WriteAvx512PackedPath<7, 2>;
+  if (k == 7 && low == 3) return &WriteAvx512PackedPath<7, 3>;
+#endif
+  (void)k;
+  (void)low;
+  return nullptr;
+}
+
 }  // namespace
 
 TupleWriter::TupleWriter(const Space& space, VectorPath path, TupleSource source)
@@ -458,6 +508,10 @@ TupleWriter::TupleWriter(const Space& space, VectorPath path, TupleSource source
   owned_ = TupleTails::For(n_, k_);
   tails_ = owned_.get();
   high_ = tails_->High();
+  if (source == TupleSource::UnpackedTable) {
+    packed_ = false;
+    source = TupleSource::Table;
+  }
   if (source == TupleSource::Chosen)
     source =
         TuplesFasterFromMasks(space, path, RunIndex(space.Count()), PatternInMemory() && !Levels())
@@ -470,6 +524,7 @@ TupleWriter::TupleWriter(const Space& space, VectorPath path, TupleSource source
     masks_.emplace(space, path);
     return;
   }
+  if (PatternInMemory()) at_.patterns = {};
   Seek(0);
 }
 
@@ -478,8 +533,10 @@ TupleWriter::TupleWriter(const TupleWriter& writer, Rank rank)
       k_(writer.k_),
       high_(writer.high_),
       path_(writer.path_),
+      packed_(writer.packed_),
       tails_(writer.tails_),
       masks_(writer.masks_) {
+  if (tails_ && PatternInMemory()) at_.patterns = {};
   Seek(rank);
 }
 
@@ -525,6 +582,9 @@ void TupleWriter::Write(std::span<Number> out) {
   if (masks_) return masks_->Write(out);
   const bool memory = PatternInMemory();
   const Layout layout = {n_, k_, high_, PatternPeriod(k_), tails_, memory, Levels()};
+  if (packed_ && path_ == VectorPath::Avx512 && !memory && !layout.levels && tails_->Packed())
+    if (const PathWriter packed = ChoosePacked(k_, tails_->Low()))
+      return packed(layout, at_, out.data(), out.size() / static_cast<std::size_t>(k_));
   Choose(path_, layout.levels ? tails_->LevelRegisters()
                 : memory      ? 0
                               : tails_->Registers())(layout, at_, out.data(),
@@ -542,5 +602,25 @@ Rank TupleWriter::RunIndex(Rank rank) const {
 }
 
 double TupleWriter::RunShare() const { return Levels() ? tails_->RunShare() : 1; }
+
+void TupleTails::BuildPacked() {
+  const auto width = static_cast<std::size_t>(k_);
+  const auto low = width - static_cast<std::size_t>(high_);
+  const std::size_t records = (bytes_.size() - Overread) / width;
+  packed_.assign(records * low + Overread, 0);
+  for (std::size_t record = 0; record < records; ++record)
+    std::copy_n(bytes_.data() + record * width + width - low, low, packed_.data() + record * low);
+  for (std::size_t last = 0; last < runs_.size(); ++last)
+    packed_runs_[last] = runs_[last].byte / width * low;
+  static_assert(std::tuple_size_v<decltype(PackedLoads::loads)> == MaxRegisters);
+  const PackedLoads plan = PlanPackedLoads(k_, k_ - high_);
+  std::size_t before = 0;  // tail bytes before the byte in the period
+  for (std::size_t block = 0; block < static_cast<std::size_t>(registers_); ++block)
+    for (std::size_t byte = 64 * block; byte < 64 * block + 64; ++byte) {
+      const std::size_t place = byte % width;
+      packed_index_[byte] = place < width - low ? static_cast<Number>(64 + place)
+                                                : static_cast<Number>(before++ - plan.loads[block]);
+    }
+}
 
 }  // namespace combobench::combinations::detail

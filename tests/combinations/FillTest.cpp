@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -37,11 +38,22 @@ void FillTuplesOn(VectorPath path, const Space& space, Range range, std::span<Nu
   writer.Write(out);
 }
 
-// Both tuple writers, whichever the space takes.
-constexpr detail::TupleSource Sources[] = {detail::TupleSource::Table, detail::TupleSource::Masks};
+// Both tuple writers, whichever the space takes, and the table's writer of unpacked tails where
+// the processor also runs the packed one.
+constexpr detail::TupleSource Sources[] = {detail::TupleSource::Table, detail::TupleSource::Masks,
+                                           detail::TupleSource::UnpackedTable};
 
 std::string SourceName(detail::TupleSource source) {
-  return source == detail::TupleSource::Table ? "the table" : "masks";
+  switch (source) {
+    case detail::TupleSource::Table:
+      return "the table";
+    case detail::TupleSource::UnpackedTable:
+      return "the unpacked table";
+    case detail::TupleSource::Masks:
+      return "masks";
+    default:
+      return "the chosen source";
+  }
 }
 
 // Whether every record of `bytes` is k strictly ascending numbers from 1 to n.
@@ -146,22 +158,48 @@ TEST(Fill, ConsecutiveWritesEndingAtRunEdgesAreTheReference) {
     ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
     Guarded<Number> list(tuples.size());
     const std::span<Number> bytes = list.Span();
-    for (VectorPath path : SupportedPaths()) {
-      SCOPED_TRACE(c.Name() + " on " + Name(path));
-      detail::TupleWriter writer(space, path);
-      Rank from = 0;
-      for (Rank end : ends) {
-        writer.Write(bytes.subspan(from * k, (end - from) * k));
-        const auto next =
-            bytes.subspan(end * k, std::min<std::size_t>(64, (space.Count() - end) * k));
-        ASSERT_TRUE(std::all_of(next.begin(), next.end(),
-                                [](Number byte) { return byte == testing::Garbage<Number>; }))
-            << "the call ending at rank " << end << " wrote past it";
-        from = end;
+    for (VectorPath path : SupportedPaths())
+      for (detail::TupleSource source :
+           {detail::TupleSource::Chosen, detail::TupleSource::UnpackedTable}) {
+        SCOPED_TRACE(c.Name() + " on " + Name(path) + " from " + SourceName(source));
+        detail::TupleWriter writer(space, path, source);
+        Rank from = 0;
+        for (Rank end : ends) {
+          writer.Write(bytes.subspan(from * k, (end - from) * k));
+          const auto next =
+              bytes.subspan(end * k, std::min<std::size_t>(64, (space.Count() - end) * k));
+          ASSERT_TRUE(std::all_of(next.begin(), next.end(),
+                                  [](Number byte) { return byte == testing::Garbage<Number>; }))
+              << "the call ending at rank " << end << " wrote past it";
+          from = end;
+        }
+        EXPECT_TRUE(list.Holds(tuples));
+        list.Spoil();
       }
-      EXPECT_TRUE(list.Holds(tuples));
-      list.Spoil();
-    }
+  }
+}
+
+// A writer with its pattern in memory zeroes the pattern itself: built over garbage, by either
+// constructor (a part's copy too), it writes the reference.
+TEST(Fill, TupleWritersBuiltOverGarbageAreTheReference) {
+  const testing::Case c = {33, 6};
+  const Space space(c.n, c.k);
+  const Range range = {space.Count() / 2, 3000};
+  const std::vector<Number> tuples = testing::ReferenceTuples(c, range.first, range.count);
+  Guarded<Number> slice(tuples.size());
+  const detail::TupleWriter shared(space, VectorPath::Portable, detail::TupleSource::Table);
+  alignas(detail::TupleWriter) unsigned char storage[sizeof(detail::TupleWriter)];
+  for (bool copy : {false, true}) {
+    std::memset(storage, 0xA5, sizeof storage);
+    detail::TupleWriter* const writer =
+        copy ? new (storage) detail::TupleWriter(shared, range.first)
+             : new (storage)
+                   detail::TupleWriter(space, VectorPath::Portable, detail::TupleSource::Table);
+    if (!copy) writer->Seek(range.first);
+    writer->Write(slice.Span());
+    EXPECT_TRUE(slice.Holds(tuples)) << (copy ? "a part's copy" : "a new writer");
+    slice.Spoil();
+    writer->~TupleWriter();
   }
 }
 

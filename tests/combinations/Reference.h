@@ -28,13 +28,13 @@ struct Case {
 // low bits below every bit from 32 to 63 and tuple tails of two numbers (64, 4). The levels of
 // longer tails (k of 9 and more): their lowest level of three numbers (19, 12), of two (30, 9),
 // a prefix of 16 numbers (34, 18), a pattern of fifteen blocks (22, 15), of seven, the most
-// AVX2 keeps (28, 14).
+// AVX2 keeps (28, 14). Packed tails of three numbers at seven (24, 7).
 inline const Case Cases[] = {
     {1, 1},   {2, 1},   {5, 1},   {64, 1},  {2, 2},   {5, 2},   {64, 2},  {3, 3},   {7, 3},
     {64, 3},  {6, 4},   {40, 4},  {64, 4},  {10, 9},  {64, 63}, {10, 10}, {64, 64}, {20, 10},
     {33, 6},  {52, 5},  {52, 7},  {49, 6},  {64, 8},  {64, 32}, {21, 9},  {24, 18}, {22, 11},
     {26, 13}, {30, 15}, {64, 16}, {64, 20}, {64, 31}, {64, 40}, {64, 48}, {57, 50}, {19, 12},
-    {30, 9},  {34, 18}, {22, 15}, {28, 14},
+    {30, 9},  {34, 18}, {22, 15}, {28, 14}, {24, 7},
 };
 
 // Whole lists only up to this many combinations, so that the tests stay fast.

@@ -91,8 +91,9 @@ void TuplesOfZeros(VectorPath path, Mask* masks, std::size_t count, int n, int k
 bool TuplesFasterFromMasks(const Space& space, VectorPath path, Rank runs, bool pattern_in_memory);
 
 // Where a tuple writer's tuples come from: the faster way for the space and path (Chosen), or,
-// for the tests, the table or masks (where k < n: k = n takes the table).
-enum class TupleSource { Chosen, Table, Masks };
+// for the tests, the table or masks (where k < n: k = n takes the table), or the table with its
+// tails not packed, as on processors without byte permutes.
+enum class TupleSource { Chosen, Table, Masks, UnpackedTable };
 
 // The table of a space's tuple tails; private to the writers.
 class TupleTails;
@@ -115,7 +116,9 @@ struct TuplePosition {
   bool ahead = false;  // whether the other one is the next run's
   std::array<std::array<Number, Space::MaxN>, 2> prefixes{};
   std::array<std::array<Number, Space::MaxN>, 2> built{};  // the prefix each pattern holds
-  alignas(64) std::array<std::array<Number, PatternBytes>, 2> patterns{};
+  // Zeroed by the writer where it reads them (the pattern in memory), not for every part of a
+  // fill: zeroing their 8 KB took 0.04 us of each 3 us part of six of 33 on 15 CPUs.
+  alignas(64) std::array<std::array<Number, PatternBytes>, 2> patterns;
 };
 
 // Writes the tuples of one space in lexicographic order from a given rank on. The last min(k, 3)
@@ -157,6 +160,7 @@ class TupleWriter {
   int n_, k_;
   int high_;  // the numbers of the prefix, TupleTails::High
   VectorPath path_;
+  bool packed_ = true;  // whether the packed tails are written where they are built
   std::shared_ptr<const TupleTails> owned_;  // empty where the tables are borrowed
   const TupleTails* tails_ = nullptr;        // null where the tuples come from masks
   TuplePosition at_;
