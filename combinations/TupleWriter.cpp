@@ -524,7 +524,6 @@ TupleWriter::TupleWriter(const Space& space, VectorPath path, TupleSource source
     masks_.emplace(space, path);
     return;
   }
-  if (PatternInMemory()) at_.patterns = {};
   Seek(0);
 }
 
@@ -536,7 +535,6 @@ TupleWriter::TupleWriter(const TupleWriter& writer, Rank rank)
       packed_(writer.packed_),
       tails_(writer.tails_),
       masks_(writer.masks_) {
-  if (tails_ && PatternInMemory()) at_.patterns = {};
   Seek(rank);
 }
 

@@ -7,7 +7,6 @@
 #include <exception>
 #include <functional>
 #include <limits>
-#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -176,30 +175,6 @@ TEST(Fill, ConsecutiveWritesEndingAtRunEdgesAreTheReference) {
         EXPECT_TRUE(list.Holds(tuples));
         list.Spoil();
       }
-  }
-}
-
-// A writer with its pattern in memory zeroes the pattern itself: built over garbage, by either
-// constructor (a part's copy too), it writes the reference.
-TEST(Fill, TupleWritersBuiltOverGarbageAreTheReference) {
-  const testing::Case c = {33, 6};
-  const Space space(c.n, c.k);
-  const Range range = {space.Count() / 2, 3000};
-  const std::vector<Number> tuples = testing::ReferenceTuples(c, range.first, range.count);
-  Guarded<Number> slice(tuples.size());
-  const detail::TupleWriter shared(space, VectorPath::Portable, detail::TupleSource::Table);
-  alignas(detail::TupleWriter) unsigned char storage[sizeof(detail::TupleWriter)];
-  for (bool copy : {false, true}) {
-    std::memset(storage, 0xA5, sizeof storage);
-    detail::TupleWriter* const writer =
-        copy ? new (storage) detail::TupleWriter(shared, range.first)
-             : new (storage)
-                   detail::TupleWriter(space, VectorPath::Portable, detail::TupleSource::Table);
-    if (!copy) writer->Seek(range.first);
-    writer->Write(slice.Span());
-    EXPECT_TRUE(slice.Holds(tuples)) << (copy ? "a part's copy" : "a new writer");
-    slice.Spoil();
-    writer->~TupleWriter();
   }
 }
 

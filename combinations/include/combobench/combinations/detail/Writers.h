@@ -116,9 +116,7 @@ struct TuplePosition {
   bool ahead = false;  // whether the other one is the next run's
   std::array<std::array<Number, Space::MaxN>, 2> prefixes{};
   std::array<std::array<Number, Space::MaxN>, 2> built{};  // the prefix each pattern holds
-  // Zeroed by the writer where it reads them (the pattern in memory), not for every part of a
-  // fill: zeroing their 8 KB took 0.04 us of each 3 us part of six of 33 on 15 CPUs.
-  alignas(64) std::array<std::array<Number, PatternBytes>, 2> patterns;
+  alignas(64) std::array<std::array<Number, PatternBytes>, 2> patterns{};
 };
 
 // Writes the tuples of one space in lexicographic order from a given rank on. The last min(k, 3)
