@@ -3,6 +3,7 @@
 // What a parallel fill works out before its threads write, kept by the filler for its next fill.
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "combobench/combinations/Space.h"
@@ -33,35 +34,30 @@ class KeptSplit {
 
   // The first ranks of `parts` parts of `range` and the range's end, kept for the writer last
   // asked for; empty where they are not known.
-  const std::vector<Rank>& BoundsFor(Range range, int parts) {
-    if (!bounded_ || range.first != first_ || range.count != count_ ||
-        bounds_.size() != static_cast<std::size_t>(parts) + 1)
-      bounds_.clear();
-    return bounds_;
+  const std::vector<Rank>& BoundsFor(Range range, int parts) const {
+    static const std::vector<Rank> none;
+    return range.first == first_ && range.count == count_ &&
+                   bounds_.size() == static_cast<std::size_t>(parts) + 1
+               ? bounds_
+               : none;
   }
-  // Room for bounds of `range` in `parts` parts, for the parts to write each its own first
-  // rank into (and the last, the range's end); kept once Bounded() says they are all there.
-  std::vector<Rank>& NewBounds(Range range, int parts) {
-    bounded_ = false;
+  // Keeps `bounds`, those of a fill of `range` that was written whole.
+  void Keep(Range range, std::vector<Rank> bounds) {
     first_ = range.first;
     count_ = range.count;
-    bounds_.assign(static_cast<std::size_t>(parts) + 1, range.first + range.count);
-    return bounds_;
+    bounds_ = std::move(bounds);
   }
-  void Bounded() { bounded_ = true; }
 
  private:
   void Forget() {
     writer_.reset();
     bounds_.clear();
-    bounded_ = false;
   }
 
   int n_ = 0, k_ = 0;
   VectorPath path_ = VectorPath::Portable;
   std::optional<Writer> writer_;
   Rank first_ = 0, count_ = 0;
-  bool bounded_ = false;
   std::vector<Rank> bounds_;
 };
 

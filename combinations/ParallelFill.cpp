@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
+#include <vector>
 
 #include "Checks.h"
 #include "KeptSplit.h"
@@ -137,6 +139,7 @@ void ParallelFiller::FillTuples(VectorPath path, const Space& space, Range range
   // at 10 of 20 on 8 CPUs; the secant's take 4-7 calls. Each part keeps its first rank for the
   // next fill of the range.
   const Rank close = std::max<Rank>(1, range.count / static_cast<Rank>(parts) / 256);
+  std::vector<Rank> bounds(static_cast<std::size_t>(parts) + 1, end);
   Run(
       *team_, parts, path, writer, range, out, k,
       [&](int part) {
@@ -145,8 +148,8 @@ void ParallelFiller::FillTuples(VectorPath path, const Space& space, Range range
         return detail::FirstReaching(range.first, 0.0, end, total, total * part / parts, close,
                                      cost);
       },
-      kept.NewBounds(range, parts).data());
-  kept.Bounded();
+      bounds.data());
+  kept.Keep(range, std::move(bounds));
 }
 
 }  // namespace combobench::combinations
