@@ -23,7 +23,7 @@ ThreadTeam::ThreadTeam(int threads, std::chrono::nanoseconds spin) : spin_(spin)
   if (threads < 1 || threads > MaxThreads)
     throw std::invalid_argument("a team needs from 1 to " + std::to_string(MaxThreads) +
                                 " threads, not " + std::to_string(threads));
-  failures_.resize(static_cast<std::size_t>(threads));
+  slots_ = std::vector<Slot>(static_cast<std::size_t>(threads));
   workers_.reserve(static_cast<std::size_t>(threads - 1));
   try {
     for (int part = 1; part < threads; ++part) workers_.emplace_back([this, part] { Loop(part); });
@@ -72,19 +72,36 @@ void ThreadTeam::Run(int parts, const std::function<void(int)>& job) {
                                 std::to_string(parts) + " parts");
   if (parts == 1) return job(0);
   job_ = &job;
-  running_.store(parts - 1, std::memory_order_relaxed);
-  const std::uint64_t number = started_.load(std::memory_order_relaxed) / JobNumber + 1;
-  started_.store(number * JobNumber + static_cast<std::uint64_t>(parts), std::memory_order_release);
+  const std::uint64_t word =
+      (started_.load(std::memory_order_relaxed) / JobNumber + 1) * JobNumber +
+      static_cast<std::uint64_t>(parts);
+  started_.store(word, std::memory_order_release);
   Wake(started_cv_);
   // Not rethrown yet: the kept threads may still be using `job`, which lives in our caller's
   // frame.
   std::exception_ptr failure = Attempt(job, 0);
-  const auto finished = [&] { return running_.load(std::memory_order_acquire) == 0; };
-  Await(finished_cv_, finished, finished);
+  const auto finished = [&] {
+    for (int part = 1; part < parts; ++part)
+      if (slots_[static_cast<std::size_t>(part)].done.load() != word) return false;
+    return true;
+  };
+  // Before it sleeps, the caller says so under the mutex and looks at the slots once more; a
+  // thread that finishes looks for that after it writes its slot. All four are sequentially
+  // consistent, so at least one of the two sides sees the other's write.
+  bool slept = false;
+  Await(finished_cv_, finished, [&] {
+    caller_asleep_.store(slept = true);
+    return finished();
+  });
+  // Left alone otherwise: every finishing thread reads its line.
+  if (slept) caller_asleep_.store(false, std::memory_order_relaxed);
   job_ = nullptr;
-  // Every kept failure cleared, so that none outlives its job.
+  // Every kept failure cleared, so that none outlives its job. Only a slot that holds one is
+  // written.
   for (std::size_t part = 1; part < static_cast<std::size_t>(parts); ++part) {
-    std::exception_ptr theirs = std::exchange(failures_[part], nullptr);
+    Slot& slot = slots_[part];
+    if (!slot.failure) continue;
+    std::exception_ptr theirs = std::exchange(slot.failure, nullptr);
     if (!failure) failure = std::move(theirs);
   }
   if (failure) std::rethrow_exception(failure);
@@ -104,8 +121,10 @@ void ThreadTeam::Loop(int part) {
     // A thread not needed for this job never reads job_: the caller does not wait for it.
     if (static_cast<std::uint64_t>(part) >= word % JobNumber) continue;
     // An exception leaving a thread's function ends the program: it goes to the caller.
-    failures_[static_cast<std::size_t>(part)] = Attempt(*job_, part);
-    if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) Wake(finished_cv_);
+    Slot& slot = slots_[static_cast<std::size_t>(part)];
+    slot.failure = Attempt(*job_, part);
+    slot.done.store(word);
+    if (caller_asleep_.load()) Wake(finished_cv_);
   }
 }
 

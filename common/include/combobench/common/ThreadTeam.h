@@ -69,19 +69,25 @@ class ThreadTeam {
   // so no wake-up is lost. A mutex and condition variable rather than atomic wait/notify for the
   // sleep: GCC 12's atomic wait loses wake-ups where it has no futex (seen with mingw-w64 under
   // Wine).
-  // On lines of their own: the spinning threads read started_ while the finishing ones write
-  // running_.
-  alignas(64) std::atomic<std::uint64_t> started_ = 0;  // the job word of the latest job
-  alignas(64) std::atomic<int> running_ = 0;            // kept threads still on the latest job
+  // Each kept thread tells the end of its part in a slot of its own line: with one count that
+  // every thread decrements, the line went from core to core once a thread.
+  struct alignas(64) Slot {
+    std::atomic<std::uint64_t> done = 0;  // the job word of the latest job it ran
+    std::exception_ptr failure;           // what that job threw, or null
+  };
+  // On lines of their own: the spinning threads read started_, and the finishing ones
+  // caller_asleep_.
+  alignas(64) std::atomic<std::uint64_t> started_ = 0;   // the job word of the latest job
+  alignas(64) std::atomic<bool> caller_asleep_ = false;  // set under the mutex, before it sleeps
   alignas(64) std::mutex mutex_;
   std::condition_variable started_cv_;   // the kept threads sleep on it
   std::condition_variable finished_cv_;  // the caller sleeps on it
   // Written before started_ moves, read by the threads the job needs after; the caller waits for
   // those before it writes again.
   const std::function<void(int)>* job_ = nullptr;
-  std::vector<std::exception_ptr> failures_;  // per part, what the latest job threw
-  bool stopping_ = false;                     // under the mutex
-  std::vector<std::thread> workers_;          // last: they start once everything above exists
+  std::vector<Slot> slots_;           // per part; the first, the caller's, unused
+  bool stopping_ = false;             // under the mutex
+  std::vector<std::thread> workers_;  // last: they start once everything above exists
 };
 
 }  // namespace combobench
