@@ -213,6 +213,19 @@ constexpr Flag Flags[] = {
        return Choice(v, {{"summary", Display::Summary}, {"table", Display::Table}},
                      "is not a display: use summary or table", o.display);
      }},
+    {"combobench_pin", false, false,
+     [](const std::string& v, Options& o) -> std::string {
+       if (Lower(v) == "auto") {
+         o.pinning = Pinning::Auto;
+       } else if (Lower(v) == "off") {
+         o.pinning = Pinning::Off;
+       } else if (Whole(v, 0, MaxPinnedCpu, o.pin_cpu).empty()) {
+         o.pinning = Pinning::Cpu;
+       } else {
+         return "is neither auto, off nor a CPU's number";
+       }
+       return {};
+     }},
     {"benchmark_filter", true, false,
      [](const std::string& v, Options& o) { return Filter(v, o.filter); }},
     {"benchmark_repetitions", true, false,
@@ -472,6 +485,11 @@ std::string HelpText() {
          "                                     of masks and tuples (one thread and all) beside\n"
          "                                     memset and the store loops; about 11 GB, pairs\n"
          "                                     that do not fit in memory skipped and said\n"
+         "  --combobench_pin=auto|off|CPU      the CPU each one-thread benchmark is kept on while\n"
+         "                                     it is checked and timed: the one the run starts on\n"
+         "                                     (auto, the default), where the scheduler puts it\n"
+         "                                     (off), or the given one; benchmarks of several\n"
+         "                                     threads are never pinned\n"
          "\n"
          "Defaults, which the command line overrides: --benchmark_repetitions=10\n"
          "  --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true\n"

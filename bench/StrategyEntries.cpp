@@ -12,8 +12,9 @@ namespace combobench::bench {
 namespace {
 
 HelperThread& Helper() {
-  // Created on first use, after the suite has raised its thread's priority, which it inherits;
-  // it spins between jobs only where it has a CPU of its own.
+  // Created with the first entry, after the suite has raised its thread's priority, which it
+  // inherits, and before any pass runs pinned to a CPU, which it would inherit too; it spins
+  // between jobs only where it has a CPU of its own.
   static HelperThread helper(UsableProcessors() > 1 ? HelperThread::DefaultSpin
                                                     : std::chrono::nanoseconds::zero());
   return helper;
@@ -40,8 +41,8 @@ SuiteEntry TableEntry(const Strategy& strategy, const std::string& name, VectorP
       [&]<class List>(StrategyFill<List> fill) {
         return StrategyEntry<List>(
             name,
-            [fill, path](List& list) {
-              fill(list, {path, Helper()});
+            [fill, path, &helper = Helper()](List& list) {
+              fill(list, {path, helper});
             },
             strategy.threads);
       },

@@ -17,6 +17,7 @@
 #include "combobench/bench/ResultFile.h"
 #include "combobench/bench/SummaryReporter.h"
 #include "combobench/platform/OutputFile.h"
+#include "combobench/platform/ProcessorPin.h"
 #include "combobench/platform/Terminal.h"
 
 namespace combobench::bench {
@@ -122,6 +123,20 @@ std::size_t Selected(const std::string& filter, const std::vector<SuiteEntry>& e
                                    [&](const SuiteEntry& entry) { return selects(entry.name); }));
 }
 
+// The CPU the one-thread entries are kept on, or none. Throws std::runtime_error, in one
+// sentence, where the run may not use the CPU asked for.
+std::optional<int> PinnedCpu(const Options& options) {
+  if (options.pinning == Pinning::Off) return std::nullopt;
+  if (options.pinning == Pinning::Auto) return CurrentProcessor();
+  try {
+    const ProcessorPin tried(options.pin_cpu);
+  } catch (const std::invalid_argument& refused) {
+    throw std::runtime_error("--combobench_pin=" + std::to_string(options.pin_cpu) + ": " +
+                             refused.what() + ".");
+  }
+  return options.pin_cpu;
+}
+
 int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& build,
         const std::vector<std::pair<std::string, std::string>>& context) {
   // Every output first, so that one that cannot be written costs nothing; none when listing.
@@ -130,6 +145,7 @@ int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& 
     if (options.out) out.emplace(*options.out, "the results");
     if (options.summary_out) summary.emplace(*options.summary_out, "the summary");
   }
+  const std::optional<int> pinned = PinnedCpu(options);
   const std::vector<SuiteEntry> entries = build();
 
   const std::string filter = WithBaselines(options.filter, entries);
@@ -143,13 +159,17 @@ int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& 
   if (benchmark::ReportUnrecognizedArguments(argc, argv.data())) return 1;
 
   benchmark::ClearRegisteredBenchmarks();
-  RegisterSuite(entries);
+  RegisterSuite(entries, pinned);
   SummaryReporter reporter(DisplayReporter(options), {entries.begin(), entries.end()},
                            ShownAs(options));
-  for (const auto& [key, value] : context) benchmark::AddCustomContext(key, value);
+  // With where the one-thread entries run, for the result file and the summary alike.
+  std::vector<std::pair<std::string, std::string>> shown = context;
+  shown.emplace_back("combobench_pinned_cpu",
+                     pinned ? std::to_string(*pinned) + " (one-thread benchmarks)" : "off");
+  for (const auto& [key, value] : shown) benchmark::AddCustomContext(key, value);
   // For the scripts, which hold every benchmark against the first.
   benchmark::AddCustomContext("combobench_yardsticks", YardstickNames());
-  reporter.SetContext(context);
+  reporter.SetContext(shown);
   std::optional<TextReporter> results;
   if (out) results.emplace(options.out_format);
   std::size_t measured = 0;

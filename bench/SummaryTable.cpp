@@ -316,8 +316,8 @@ std::string NoiseWarning(const SummaryTable& table) {
   if (const std::string load = Load(table); !load.empty()) text += load + "\n";
   text +=
       "Close other programs, raise --benchmark_repetitions, and compare ratios within one run.\n"
-      "Pinning to a quiet core (taskset -c 1 ...) steadies the one-thread rows, but then the\n"
-      "two-thread rows measure two threads taking turns on one CPU, not two CPUs at work.\n"
+      "--combobench_pin=N keeps the one-thread rows on a quiet CPU N; taskset -c N would put\n"
+      "the threads of the other rows on it too, taking turns.\n"
       "Each row's reason: --combobench_summary_out=FILE.\n";
   return text;
 }

@@ -527,7 +527,9 @@ if(MODE STREQUAL "bad-flags")
     "COMBOBENCH_PORTABLE=maybe|COMBOBENCH_PORTABLE=maybe is neither true nor false"
     "BENCHMARK_TIME_UNIT=parsec|BENCHMARK_TIME_UNIT=parsec is not a time unit"
     "--combobench_nk=49:0|--combobench_nk=49:0 must be pairs N:K with 1 <= K <= N <= 64"
-    "--combobench_n=49|--combobench_n=49 needs --combobench_k=K beside it")
+    "--combobench_n=49|--combobench_n=49 needs --combobench_k=K beside it"
+    "--combobench_pin=next|--combobench_pin=next is neither auto, off nor a CPU's number"
+    "--combobench_pin=65535|--combobench_pin=65535: CPU 65535 is not one this thread may run on")
   # Nothing large may be allocated before the flags are checked: the cost curve's lists alone
   # take 1.4 GB. (The sanitizers reserve far more address space than a limit would let them.)
   set(limit "")
@@ -685,7 +687,8 @@ string(JSON yardsticks GET "${json}" context combobench_yardsticks)
 if(NOT yardsticks STREQUAL "memset,store,store_all")
   message(FATAL_ERROR "the context names the yardsticks '${yardsticks}', not memset,store,store_all")
 endif()
-foreach(key cpu_model logical_cpus usable_cpus caches kernel compiler build_flags commit vector_paths)
+foreach(key cpu_model logical_cpus usable_cpus caches kernel compiler build_flags commit vector_paths
+            pinned_cpu)
   string(JSON value GET "${json}" context combobench_${key})
   if(value STREQUAL "")
     message(FATAL_ERROR "the context has no combobench_${key}")

@@ -85,6 +85,9 @@ TEST(ParseOptions, EveryBadValueIsOneSentenceNamingIt) {
       {{"--combobench_display=tables"},
        {},
        "--combobench_display=tables is not a display: use summary or table."},
+      {{"--combobench_pin=-1"}, {}, "--combobench_pin=-1 is neither auto, off nor a CPU's number."},
+      {{"--combobench_pin=2x"}, {}, "--combobench_pin=2x is neither auto, off nor a CPU's number."},
+      {{"--combobench_pin="}, {}, "--combobench_pin= is neither auto, off nor a CPU's number."},
       // Tabular counters lay out a table the summary display does not show.
       {{"--benchmark_counters_tabular=true"},
        {},
@@ -210,6 +213,8 @@ TEST(ParseOptions, TakesEveryFlagTheLastOneCountingAndTheCommandLineOverTheEnvir
                              "--combobench_summary_out=s.md",
                              "--combobench_summary_format=md",
                              "--combobench_display=table",
+                             "--combobench_pin=off",
+                             "--combobench_pin=3",
                              "--benchmark_list_tests",
                              "--v=2"},
                             {{"BENCHMARK_REPETITIONS", "7"},
@@ -236,6 +241,8 @@ TEST(ParseOptions, TakesEveryFlagTheLastOneCountingAndTheCommandLineOverTheEnvir
   EXPECT_EQ(o.summary_out, "s.md");
   EXPECT_EQ(o.summary_format->name, "md");
   EXPECT_EQ(o.display, Display::Table);
+  EXPECT_EQ(o.pinning, Pinning::Cpu);
+  EXPECT_EQ(o.pin_cpu, 3);
   EXPECT_TRUE(o.list_tests);
   EXPECT_EQ(o.verbosity, 2);
   EXPECT_EQ(o.only_path, VectorPath::Portable);
@@ -244,6 +251,10 @@ TEST(ParseOptions, TakesEveryFlagTheLastOneCountingAndTheCommandLineOverTheEnvir
   ASSERT_EQ(Problem(from_environment), "");
   EXPECT_EQ(std::get<Options>(from_environment).filter, "-memset");
   EXPECT_EQ(std::get<Options>(from_environment).display, Display::Summary) << "the default";
+  EXPECT_EQ(std::get<Options>(from_environment).pinning, Pinning::Auto) << "the default";
+  const auto pinned = Parse({"--combobench_pin=2", "--combobench_pin=OFF"});
+  ASSERT_EQ(Problem(pinned), "");
+  EXPECT_EQ(std::get<Options>(pinned).pinning, Pinning::Off);
   const auto tabular = Parse({"--benchmark_counters_tabular", "--combobench_display=table"});
   ASSERT_EQ(Problem(tabular), "");
   EXPECT_TRUE(std::get<Options>(tabular).counters_tabular);

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,8 @@
 #include "combobench/common/HelperThread.h"
 #include "combobench/enumeration/TupleEnumerator.h"
 #include "combobench/enumeration/WordEnumerator.h"
+#include "combobench/platform/ProcessorPin.h"
+#include "combobench/platform/Processors.h"
 #include "combobench/strategies/GosperMasks.h"
 #include "combobench/strategies/ListTraits.h"
 #include "combobench/strategies/TripleTable.h"
@@ -355,6 +360,62 @@ TEST(RegisterSuite, AWrongOutputIsAnErrorAndIsNeverTimed) {
   EXPECT_GT(right_passes, 1);
   EXPECT_TRUE(reporter.AnyErrors());
   EXPECT_THAT(reporter.Summary(), support::ContainsRegex("\n +test/wrong +ERROR: wrong output"));
+}
+
+// Any CPU the thread may run on other than `here`; `here` where there is none.
+int AnotherCpu(int here) {
+  for (int cpu = 0; cpu < LogicalProcessors(); ++cpu) {
+    if (cpu == here) continue;
+    try {
+      const ProcessorPin tried(cpu);
+      return cpu;
+    } catch (const std::invalid_argument&) {
+    }
+  }
+  return here;
+}
+
+// The pinned CPU is one the thread is not on, so that a pin left out shows; the thread's own
+// affinity (Linux) shows one that is applied to the wrong entries or never given back.
+TEST(RegisterSuite, OneThreadEntriesRunOnThePinnedCpuAndTheOthersWhereverTheyMay) {
+  const int processors = UsableProcessors();
+  const int here = CurrentProcessor();
+  const int pinned = AnotherCpu(here);
+  if (pinned == here) GTEST_SKIP() << "needs two CPUs";
+  static std::array<std::byte, CombinationCount> expected{}, output{};
+  std::set<int> one_thread_cpus;
+  std::set<int> usable_in_one, usable_in_two;  // UsableProcessors() in their passes
+  const auto pass = [&](std::set<int>* cpus, std::set<int>& usable) {
+    return [&, cpus] {
+      if (cpus) cpus->insert(CurrentProcessor());
+      usable.insert(UsableProcessors());
+      std::fill(output.begin(), output.end(), std::byte{0});
+      return std::int64_t{CombinationCount};
+    };
+  };
+  SuiteEntry one{{"test/one", 8}, pass(&one_thread_cpus, usable_in_one), output, expected};
+  SuiteEntry two{{"test/two", 8}, pass(nullptr, usable_in_two), output, expected};
+  two.threads = 2;
+  benchmark::ClearRegisteredBenchmarks();
+  RegisterSuite({one, two}, pinned);
+  char name[] = "suite_test";
+  char min_time[] = "--benchmark_min_time=0.001";
+  char repetitions[] = "--benchmark_repetitions=2";
+  char filter[] = "--benchmark_filter=^test/";
+  char* argv[] = {name, min_time, repetitions, filter, nullptr};
+  int argc = 4;
+  benchmark::Initialize(&argc, argv);
+  Collector runs;
+  benchmark::RunSpecifiedBenchmarks(&runs);
+
+  ASSERT_FALSE(runs.runs.empty());
+  for (const auto& run : runs.runs) EXPECT_FALSE(run.error_occurred) << run.error_message;
+  EXPECT_EQ(one_thread_cpus, std::set{pinned});
+#if !defined(_WIN32)
+  EXPECT_EQ(usable_in_one, std::set{1});
+  EXPECT_EQ(usable_in_two, std::set{processors});
+#endif
+  EXPECT_EQ(UsableProcessors(), processors);
 }
 
 }  // namespace

@@ -149,9 +149,9 @@ TEST(SummaryTable, TheWarningCountsUnreliableRowsPerReasonWithTheLoadAndWhatToDo
   for (const char* name : {"noisy", "preempted", "both", "steady", "two-threads"})
     EXPECT_THAT(warning, Not(HasSubstr(name)));
   EXPECT_THAT(warning, HasSubstr("Close other programs"));
-  // The advice to pin says what pinning does to the two-thread rows.
-  EXPECT_THAT(warning, HasSubstr("(taskset -c 1 ...)"));
-  EXPECT_THAT(warning, HasSubstr("two-thread rows measure two threads taking turns on one CPU"));
+  // The advice to pin names the suite's own pin, and says what taskset does to the other rows.
+  EXPECT_THAT(warning, HasSubstr("--combobench_pin=N keeps the one-thread rows on a quiet CPU"));
+  EXPECT_THAT(warning, HasSubstr("taskset -c N would put\nthe threads of the other rows on it"));
 
   SummaryTable quiet = Fixed();
   quiet.rows.resize(1);

@@ -178,7 +178,7 @@ TEST(ExportFormats, EachIsChosenByItsNameListedInTheHelpAndWritten) {
     SCOPED_TRACE(format.name);
     const auto parsed = parse({"x", "--combobench_summary_format=" + std::string(format.name),
                                "--combobench_summary_out=" + file, "--benchmark_min_time=0.001",
-                               "--benchmark_repetitions=1"});
+                               "--benchmark_repetitions=1", "--combobench_pin=off"});
     ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << std::get<std::string>(parsed);
     const Options& options = std::get<Options>(parsed);
     EXPECT_EQ(options.summary_format, &format);
@@ -197,6 +197,7 @@ TEST(ExportFormats, EachIsChosenByItsNameListedInTheHelpAndWritten) {
     // Written in this format: it starts as the format starts a table of one repetition.
     SummaryTable empty;
     empty.repetitions = 1;
+    empty.context = {{"combobench_pinned_cpu", "off"}};  // the one the run adds
     const std::string start = format.write(empty);
     EXPECT_EQ(written.substr(0, written.find('\n')), start.substr(0, start.find('\n')));
     EXPECT_THAT(written, HasSubstr("memset/64"));

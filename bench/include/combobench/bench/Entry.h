@@ -21,7 +21,7 @@ struct Entry {
   std::size_t bytes = 0;
   // Which yardstick it is; none for a workload.
   std::optional<Yardstick> yardstick = std::nullopt;
-  // Threads that write the list.
+  // Threads that write the list; with 1, the pass runs on the calling thread and starts none.
   int threads = 1;
   // Combinations a pass reports and writes: what its time per combination is counted over.
   std::int64_t combinations = CombinationCount;

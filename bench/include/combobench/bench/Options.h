@@ -21,8 +21,13 @@ enum class Format { Console, Json, Csv };
 enum class Display { Summary, Table };
 // Whether the console table is coloured: where standard output is a terminal, always or never.
 enum class Color { Auto, Always, Never };
+// Where the one-thread benchmarks run: on the CPU the run starts on, where the scheduler puts
+// them, or on a CPU given by number.
+enum class Pinning { Auto, Off, Cpu };
 
 inline constexpr int MaxSpaceN = 64;
+// The highest CPU number --combobench_pin takes; whether the run may use it is asked at the run.
+inline constexpr int MaxPinnedCpu = 65535;
 
 // A panel of the cost curve over k whose k is half of each n: k = n/2 for every even n.
 inline constexpr int HalfOfN = 0;
@@ -71,6 +76,12 @@ struct Options {
   // format has a choice: JSON and CSV go to standard output as they are, the summary beside them
   // on standard error.
   Display display = Display::Summary;
+  // --combobench_pin=auto|off|CPU: the CPU each one-thread benchmark (a yardstick too) is kept
+  // on while it is checked and timed; by default the one the run starts on, since the scheduler
+  // may put a row and the store loop it is held against on CPUs that write at different speeds
+  // (a tenth apart on one virtual machine). Benchmarks of several threads are never pinned.
+  Pinning pinning = Pinning::Auto;
+  int pin_cpu = 0;  // with Pinning::Cpu
   // COMBOBENCH_PORTABLE=1 (Portable) or COMBOBENCH_VECTOR_PATH: the one vector path registered,
   // to hold a faster machine to a slower path; by default every path the processor runs.
   std::optional<VectorPath> only_path;
