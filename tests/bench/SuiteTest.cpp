@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <stdexcept>
@@ -311,6 +312,21 @@ class Collector final : public benchmark::BenchmarkReporter {
   std::vector<Run> runs;
 };
 
+// Registers `entries` alone, as the suite does, for short runs of the benchmarks named "test/...".
+void RegisterBriefly(const std::vector<SuiteEntry>& entries, int repetitions,
+                     std::optional<int> pinned = std::nullopt) {
+  benchmark::ClearRegisteredBenchmarks();
+  RegisterSuite(entries, pinned);
+  // Google Benchmark keeps the program's name, not a copy: static, as a program's own is.
+  static char name[] = "suite_test";
+  std::string args[] = {"--benchmark_min_time=0.001",
+                        "--benchmark_repetitions=" + std::to_string(repetitions),
+                        "--benchmark_filter=^test/"};
+  char* argv[] = {name, args[0].data(), args[1].data(), args[2].data(), nullptr};
+  int argc = 4;
+  benchmark::Initialize(&argc, argv);
+}
+
 TEST(RegisterSuite, AWrongOutputIsAnErrorAndIsNeverTimed) {
   static std::array<std::byte, CombinationCount> expected{}, output{};
   int wrong_passes = 0, right_passes = 0;
@@ -331,15 +347,7 @@ TEST(RegisterSuite, AWrongOutputIsAnErrorAndIsNeverTimed) {
        output,
        expected},
   };
-  benchmark::ClearRegisteredBenchmarks();
-  RegisterSuite(entries);
-  char name[] = "suite_test";
-  char min_time[] = "--benchmark_min_time=0.001";
-  char repetitions[] = "--benchmark_repetitions=1";
-  char filter[] = "--benchmark_filter=^test/";
-  char* argv[] = {name, min_time, repetitions, filter, nullptr};
-  int argc = 4;
-  benchmark::Initialize(&argc, argv);
+  RegisterBriefly(entries, 1);
 
   auto collector = std::make_unique<Collector>();
   Collector& runs = *collector;
@@ -396,15 +404,7 @@ TEST(RegisterSuite, OneThreadEntriesRunOnThePinnedCpuAndTheOthersWhereverTheyMay
   SuiteEntry one{{"test/one", 8}, pass(&one_thread_cpus, usable_in_one), output, expected};
   SuiteEntry two{{"test/two", 8}, pass(nullptr, usable_in_two), output, expected};
   two.threads = 2;
-  benchmark::ClearRegisteredBenchmarks();
-  RegisterSuite({one, two}, pinned);
-  char name[] = "suite_test";
-  char min_time[] = "--benchmark_min_time=0.001";
-  char repetitions[] = "--benchmark_repetitions=2";
-  char filter[] = "--benchmark_filter=^test/";
-  char* argv[] = {name, min_time, repetitions, filter, nullptr};
-  int argc = 4;
-  benchmark::Initialize(&argc, argv);
+  RegisterBriefly({one, two}, 2, pinned);
   Collector runs;
   benchmark::RunSpecifiedBenchmarks(&runs);
 
