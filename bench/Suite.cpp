@@ -123,18 +123,26 @@ std::size_t Selected(const std::string& filter, const std::vector<SuiteEntry>& e
                                    [&](const SuiteEntry& entry) { return selects(entry.name); }));
 }
 
-// The CPU the one-thread entries are kept on, or none. Throws std::runtime_error, in one
-// sentence, where the run may not use the CPU asked for.
-std::optional<int> PinnedCpu(const Options& options) {
-  if (options.pinning == Pinning::Off) return std::nullopt;
-  if (options.pinning == Pinning::Auto) return CurrentProcessor();
+// The CPU the one-thread entries are kept on, or none, and what the context says of it. Throws
+// std::runtime_error, in one sentence, where the run may not use the CPU asked for; the CPU the
+// run starts on is given up, and that said, where the system will not keep the thread there
+// (a Windows process spread over several processor groups has no mask to pin within).
+struct Pin {
+  std::optional<int> cpu;
+  std::string said;
+};
+Pin PinnedCpu(const Options& options) {
+  if (options.pinning == Pinning::Off) return {std::nullopt, "off"};
+  const int cpu = options.pinning == Pinning::Auto ? CurrentProcessor() : options.pin_cpu;
   try {
-    const ProcessorPin tried(options.pin_cpu);
-  } catch (const std::invalid_argument& refused) {
-    throw std::runtime_error("--combobench_pin=" + std::to_string(options.pin_cpu) + ": " +
-                             refused.what() + ".");
+    const ProcessorPin tried(cpu);
+  } catch (const std::exception& refused) {
+    if (options.pinning == Pinning::Auto)
+      return {std::nullopt, std::string("off: ") + refused.what()};
+    throw std::runtime_error("--combobench_pin=" + std::to_string(cpu) + ": " + refused.what() +
+                             ".");
   }
-  return options.pin_cpu;
+  return {cpu, std::to_string(cpu) + " (one-thread benchmarks)"};
 }
 
 int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& build,
@@ -145,7 +153,7 @@ int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& 
     if (options.out) out.emplace(*options.out, "the results");
     if (options.summary_out) summary.emplace(*options.summary_out, "the summary");
   }
-  const std::optional<int> pinned = PinnedCpu(options);
+  const Pin pinned = PinnedCpu(options);
   const std::vector<SuiteEntry> entries = build();
 
   const std::string filter = WithBaselines(options.filter, entries);
@@ -159,13 +167,12 @@ int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& 
   if (benchmark::ReportUnrecognizedArguments(argc, argv.data())) return 1;
 
   benchmark::ClearRegisteredBenchmarks();
-  RegisterSuite(entries, pinned);
+  RegisterSuite(entries, pinned.cpu);
   SummaryReporter reporter(DisplayReporter(options), {entries.begin(), entries.end()},
                            ShownAs(options));
   // With where the one-thread entries run, for the result file and the summary alike.
   std::vector<std::pair<std::string, std::string>> shown = context;
-  shown.emplace_back("combobench_pinned_cpu",
-                     pinned ? std::to_string(*pinned) + " (one-thread benchmarks)" : "off");
+  shown.emplace_back("combobench_pinned_cpu", pinned.said);
   for (const auto& [key, value] : shown) benchmark::AddCustomContext(key, value);
   // For the scripts, which hold every benchmark against the first.
   benchmark::AddCustomContext("combobench_yardsticks", YardstickNames());
