@@ -77,17 +77,18 @@ class ThreadTeam {
   };
   // On lines of their own: the spinning threads read started_, and the finishing ones
   // caller_asleep_.
-  alignas(64) std::atomic<std::uint64_t> started_ = 0;   // the job word of the latest job
+  alignas(64) std::atomic<std::uint64_t> started_ = 0;  // the job word of the latest job
+  // On started_'s line, so that a thread reads both in one transfer. Written before started_
+  // moves, read by the threads the job needs after; the caller waits for those before it writes
+  // again.
+  const std::function<void(int)>* job_ = nullptr;
   alignas(64) std::atomic<bool> caller_asleep_ = false;  // set under the mutex, before it sleeps
   alignas(64) std::mutex mutex_;
   std::condition_variable started_cv_;   // the kept threads sleep on it
   std::condition_variable finished_cv_;  // the caller sleeps on it
-  // Written before started_ moves, read by the threads the job needs after; the caller waits for
-  // those before it writes again.
-  const std::function<void(int)>* job_ = nullptr;
-  std::vector<Slot> slots_;           // per part; the first, the caller's, unused
-  bool stopping_ = false;             // under the mutex
-  std::vector<std::thread> workers_;  // last: they start once everything above exists
+  std::vector<Slot> slots_;              // per part; the first, the caller's, unused
+  bool stopping_ = false;                // under the mutex
+  std::vector<std::thread> workers_;     // last: they start once everything above exists
 };
 
 }  // namespace combobench
