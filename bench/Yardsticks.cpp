@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 
 #include "combobench/bench/Entry.h"
 #include "combobench/common/ThreadTeam.h"
@@ -26,6 +27,29 @@ ThreadTeam& Team() {
 
 int TeamThreads() { return Team().Threads(); }
 
+// What each thread of the all-CPU store loop reads: kept between passes and rewritten only where
+// it changed, with the job that reads it, so that the threads find both in their own caches. Read
+// from the caller's stack, they came from the caller's cache at every pass, which cost a
+// parallel fill of the library about 0.6 us on 15 CPUs, until its filler kept them too.
+struct StoreCall {
+  std::byte* data = nullptr;
+  std::size_t size = 0, part = 0;
+  VectorPath path = VectorPath::Portable;
+  friend bool operator==(const StoreCall&, const StoreCall&) = default;
+};
+StoreCall& KeptStoreCall() {
+  static StoreCall call;
+  return call;
+}
+const std::function<void(int)>& StoreJob() {
+  static const std::function<void(int)> job = [](int i) {
+    const StoreCall& call = KeptStoreCall();
+    const std::size_t from = std::min(call.size, call.part * static_cast<std::size_t>(i));
+    StoreLoop(std::span(call.data + from, std::min(call.part, call.size - from)), call.path);
+  };
+  return job;
+}
+
 // The store loop on every usable CPU: a part of whole cache lines each (the last the rest), as
 // a strategy on as many threads would split its list.
 void StoreLoopAllCpus(std::span<std::byte> bytes, VectorPath path) {
@@ -33,10 +57,9 @@ void StoreLoopAllCpus(std::span<std::byte> bytes, VectorPath path) {
   const auto parts = static_cast<std::size_t>(team.Threads());
   constexpr std::size_t Line = 64;
   const std::size_t part = ((bytes.size() + parts - 1) / parts + Line - 1) / Line * Line;
-  team.Run(team.Threads(), [&](int i) {
-    const std::size_t from = std::min(bytes.size(), part * static_cast<std::size_t>(i));
-    StoreLoop(bytes.subspan(from, std::min(part, bytes.size() - from)), path);
-  });
+  const StoreCall call = {bytes.data(), bytes.size(), part, path};
+  if (!(KeptStoreCall() == call)) KeptStoreCall() = call;
+  team.Run(team.Threads(), StoreJob());
 }
 
 constexpr YardstickRow Table[] = {

@@ -2,11 +2,17 @@
 
 // What a parallel fill works out before its threads write, kept by the filler for its next fill.
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "combobench/combinations/Space.h"
+#include "combobench/combinations/detail/Split.h"
+#include "combobench/combinations/detail/Streaming.h"
 #include "combobench/combinations/detail/Writers.h"
 #include "combobench/common/VectorPath.h"
 
@@ -61,11 +67,71 @@ class KeptSplit {
   std::vector<Rank> bounds_;
 };
 
+// What every part of a fill reads: how the parts are written, with what, where, and the first
+// ranks of the parts where they are known (bounds, parts + 1 of them).
+template <class Writer, class Element>
+struct PartCall {
+  Way how = Way::Cached;
+  int parts = 0;
+  VectorPath path = VectorPath::Portable;
+  const Writer* writer = nullptr;
+  Range range{};
+  std::span<Element> out{};
+  std::size_t width = 1;
+  const Rank* bounds = nullptr;
+
+  friend bool operator==(const PartCall& a, const PartCall& b) {
+    return a.how == b.how && a.parts == b.parts && a.path == b.path && a.writer == b.writer &&
+           a.range.first == b.range.first && a.range.count == b.range.count &&
+           a.out.data() == b.out.data() && a.out.size() == b.out.size() && a.width == b.width &&
+           a.bounds == b.bounds;
+  }
+};
+
+// Writes part `part` of call.range into call.out (call.width elements an entry) with a copy of
+// call.writer, from the first rank `found` to the next part's, `next`; each part begins at the
+// line nearest its first rank.
+template <class Writer, class Element>
+void WritePart(const PartCall<Writer, Element>& call, int part, Rank found, Rank next) {
+  const Rank end = call.range.first + call.range.count;
+  const auto aligned = [&](int at, Rank bound) {
+    return at == 0 || at == call.parts
+               ? bound
+               : LineAligned(bound, call.range.first, end,
+                             reinterpret_cast<std::uintptr_t>(call.out.data()),
+                             call.width * sizeof(Element));
+  };
+  const Rank from = aligned(part, found), to = aligned(part + 1, next);
+  if (from == to) return;
+  Writer own(*call.writer, from);
+  const auto part_out =
+      call.out.subspan(static_cast<std::size_t>(from - call.range.first) * call.width,
+                       static_cast<std::size_t>(to - from) * call.width);
+  WriteThrough(call.how, own, call.path, part_out, call.width);
+}
+
+// The call of the last fill whose bounds were kept, and the job that writes a part of it: both
+// outlive the fill, so that the threads of the next one read them from their own caches where
+// nothing changed.
+template <class Writer, class Element>
+struct KeptCall {
+  PartCall<Writer, Element> call;
+  const std::function<void(int)> job = [this](int part) {
+    WritePart(call, part, call.bounds[part], call.bounds[part + 1]);
+  };
+
+  KeptCall() = default;
+  KeptCall(const KeptCall&) = delete;  // the job refers to this one's call
+  KeptCall& operator=(const KeptCall&) = delete;
+};
+
 // The kept splits of a filler, one for masks and one for tuples, so that fills of both may
-// alternate.
+// alternate, and their calls.
 struct KeptSplits {
   KeptSplit<MaskWriter> masks;
   KeptSplit<TupleWriter> tuples;
+  KeptCall<MaskWriter, Mask> mask_call;
+  KeptCall<TupleWriter, Number> tuple_call;
 };
 
 }  // namespace combobench::combinations::detail

@@ -16,56 +16,42 @@
 namespace combobench::combinations {
 namespace {
 
-// Writes `range` into `out` (`width` elements an entry) with copies of `writer`, in parts that
-// begin at bound(part) for part from 0 to `parts`; around the cache where a part is larger than
-// a core's cache and a way around it was measured to pay (by a one-thread fill: the parts,
-// written at once, would not time one thread's stores). Each thread writes through its own
-// core's cache: four threads refilling 75 MB took half the time cached that they took streamed.
-// Each part's first rank from `bound` goes to keep[part], where given; the parts begin at the
-// line nearest it.
+// How `out` of `parts` parts is written: around the cache where a part is larger than a core's
+// cache and a way around it was measured to pay (by a one-thread fill: the parts, written at
+// once, would not time one thread's stores). Each thread writes through its own core's cache:
+// four threads refilling 75 MB took half the time cached that they took streamed.
+template <class Element>
+detail::Way WayOfParts(std::span<Element> out, int parts) {
+  return detail::Decide(out.size_bytes() / static_cast<std::size_t>(parts))
+      .value_or(detail::Way::Cached);
+}
+
+// Writes the parts of a fill whose first ranks are kept (bounds, parts + 1 of them) with the
+// kept job, which reads only what the filler keeps: the call is rewritten only where it changed,
+// so that a refill's threads find all of it in their own caches, and the caller's stack, written
+// afresh at every call, is read by none of them.
+template <class Writer, class Element>
+void RunKept(ThreadTeam& team, detail::KeptCall<Writer, Element>& kept, int parts, VectorPath path,
+             const Writer& writer, Range range, std::span<Element> out, std::size_t width,
+             const std::vector<Rank>& bounds) {
+  const detail::PartCall<Writer, Element> call = {
+      WayOfParts(out, parts), parts, path, &writer, range, out, width, bounds.data()};
+  if (!(kept.call == call)) kept.call = call;
+  team.Run(parts, kept.job);
+}
+
+// Writes `range` into `out` with copies of `writer` in parts that begin at bound(part) for part
+// from 0 to `parts`, each part finding its own two bounds, so that any search for them runs in
+// parallel too; each part's first rank goes to keep[part].
 template <class Writer, class Element, class Bound>
-void Run(ThreadTeam& team, int parts, VectorPath path, const Writer& writer, Range range,
-         std::span<Element> out, std::size_t width, const Bound& bound, Rank* keep = nullptr) {
-  // What the parts read, in one place: each thread reads it from the caller's cache.
-  const struct {
-    detail::Way how;
-    int parts;
-    VectorPath path;
-    const Writer* writer;
-    Range range;
-    std::span<Element> out;
-    std::size_t width;
-    const Bound* bound;
-    Rank* keep;
-  } call = {detail::Decide(out.size_bytes() / static_cast<std::size_t>(parts))
-                .value_or(detail::Way::Cached),
-            parts,
-            path,
-            &writer,
-            range,
-            out,
-            width,
-            &bound,
-            keep};
-  team.Run(parts, [&call](int part) {
-    // Each part finds its own two bounds, so that any search for them runs in parallel too.
-    const Rank found = (*call.bound)(part);
-    if (call.keep != nullptr) call.keep[part] = found;
-    const Rank end = call.range.first + call.range.count;
-    const auto aligned = [&](int at, Rank bound) {
-      return at == 0 || at == call.parts
-                 ? bound
-                 : detail::LineAligned(bound, call.range.first, end,
-                                       reinterpret_cast<std::uintptr_t>(call.out.data()),
-                                       call.width * sizeof(Element));
-    };
-    const Rank from = aligned(part, found), to = aligned(part + 1, (*call.bound)(part + 1));
-    if (from == to) return;
-    Writer own(*call.writer, from);
-    const auto part_out =
-        call.out.subspan(static_cast<std::size_t>(from - call.range.first) * call.width,
-                         static_cast<std::size_t>(to - from) * call.width);
-    detail::WriteThrough(call.how, own, call.path, part_out, call.width);
+void RunSearching(ThreadTeam& team, int parts, VectorPath path, const Writer& writer, Range range,
+                  std::span<Element> out, std::size_t width, const Bound& bound, Rank* keep) {
+  const detail::PartCall<Writer, Element> call = {
+      WayOfParts(out, parts), parts, path, &writer, range, out, width, nullptr};
+  team.Run(parts, [&](int part) {
+    const Rank found = bound(part);
+    keep[part] = found;
+    detail::WritePart(call, part, found, bound(part + 1));
   });
 }
 
@@ -107,14 +93,21 @@ void ParallelFiller::FillMasks(VectorPath path, const Space& space, Range range,
   detail::CheckMaskSpan(space, range, out.size());
   RequireSupported(path);
   if (range.count == 0) return;
-  const detail::MaskWriter& writer = kept_->masks.WriterFor(space, path);
+  detail::KeptSplit<detail::MaskWriter>& kept = kept_->masks;
+  const detail::MaskWriter& writer = kept.WriterFor(space, path);
   const int parts = detail::Parts(Threads(), out.size_bytes(), part_bytes_, split_from_);
-  // Parts of equal counts take equal times. Divided first, so that nothing overflows.
-  const auto whole = static_cast<Rank>(parts);
-  Run(*team_, parts, path, writer, range, out, 1, [&](int part) {
-    const auto at = static_cast<Rank>(part);
-    return range.first + range.count / whole * at + range.count % whole * at / whole;
-  });
+  if (kept.BoundsFor(range, parts).empty()) {
+    // Parts of equal counts take equal times. Divided first, so that nothing overflows.
+    const auto whole = static_cast<Rank>(parts);
+    std::vector<Rank> bounds(static_cast<std::size_t>(parts) + 1);
+    for (std::size_t part = 0; part < bounds.size(); ++part) {
+      const auto at = static_cast<Rank>(part);
+      bounds[part] = range.first + range.count / whole * at + range.count % whole * at / whole;
+    }
+    kept.Keep(range, std::move(bounds));
+  }
+  RunKept(*team_, kept_->mask_call, parts, path, writer, range, out, 1,
+          kept.BoundsFor(range, parts));
 }
 
 void ParallelFiller::FillTuples(VectorPath path, const Space& space, Range range,
@@ -126,10 +119,8 @@ void ParallelFiller::FillTuples(VectorPath path, const Space& space, Range range
   const detail::TupleWriter& writer = kept.WriterFor(space, path);
   const int parts = detail::Parts(Threads(), out.size_bytes(), part_bytes_, split_from_);
   const auto k = static_cast<std::size_t>(space.K());
-  if (const std::vector<Rank>& bounds = kept.BoundsFor(range, parts); !bounds.empty()) {
-    return Run(*team_, parts, path, writer, range, out, k,
-               [&bounds](int part) { return bounds[static_cast<std::size_t>(part)]; });
-  }
+  if (const std::vector<Rank>& bounds = kept.BoundsFor(range, parts); !bounds.empty())
+    return RunKept(*team_, kept_->tuple_call, parts, path, writer, range, out, k, bounds);
   const Rank end = range.first + range.count;
   const detail::TupleCost cost(writer, space.K(), range.first);
   const double total = cost(end);
@@ -140,7 +131,7 @@ void ParallelFiller::FillTuples(VectorPath path, const Space& space, Range range
   // next fill of the range.
   const Rank close = std::max<Rank>(1, range.count / static_cast<Rank>(parts) / 256);
   std::vector<Rank> bounds(static_cast<std::size_t>(parts) + 1, end);
-  Run(
+  RunSearching(
       *team_, parts, path, writer, range, out, k,
       [&](int part) {
         if (part == 0) return range.first;

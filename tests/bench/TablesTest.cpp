@@ -259,14 +259,16 @@ TEST(Yardsticks, EachHasItsEntriesAndARatioInEveryFormat) {
 }
 
 // Each yardstick writes zeros over every byte of its span and none beside it, whatever the span's
-// length and alignment: the all-CPU loop's parts among them.
+// length and alignment: the all-CPU loop's parts among them. Spans of one start follow each other,
+// as the suite's lists of two lengths do, so that a loop that kept its last span shows.
 TEST(Yardsticks, EachWritesItsWholeSpanAndNothingBeside) {
   const VectorPath path = SupportedPaths().back();
   std::vector<std::byte> buffer((1 << 20) + 512);
   for (const YardstickRow& yardstick : Yardsticks())
-    for (const std::size_t bytes : {std::size_t{0}, std::size_t{1}, std::size_t{63},
-                                    std::size_t{129}, std::size_t{4103}, std::size_t{1} << 20})
-      for (const std::size_t offset : {std::size_t{64}, std::size_t{67}}) {
+    for (const std::size_t offset : {std::size_t{64}, std::size_t{67}})
+      for (const std::size_t bytes :
+           {std::size_t{0}, std::size_t{1}, std::size_t{63}, std::size_t{129}, std::size_t{4103},
+            std::size_t{1} << 20, std::size_t{4103}}) {
         std::ranges::fill(buffer, std::byte{0xAB});
         yardstick.write(std::span(buffer).subspan(offset, bytes), path);
         const auto first =

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -105,8 +106,9 @@ TEST(ParallelFill, FillsAroundTheCutOffAreRightAndSplitAboveIt) {
   }
 }
 
-// A filler keeps its last writers and part bounds; each fill that differs from the one before in
-// its space, its range's first rank or count, or its parts, writes its own list all the same.
+// A filler keeps its last writers, part bounds and calls; each fill that differs from the one
+// before in its space, its range's first rank or count, its parts or its list (every step's lists
+// stay alive, so that none takes the place of the one before), writes its own list all the same.
 TEST(ParallelFill, RefillsFollowEachChangeOfSpaceRangeAndParts) {
   ParallelFiller filler(5);
   struct Step {
@@ -115,13 +117,15 @@ TEST(ParallelFill, RefillsFollowEachChangeOfSpaceRangeAndParts) {
     std::size_t part_bytes;
   };
   const Step steps[] = {
-      {33, 6, {1000, 5000}, 256},  {33, 6, {1000, 5000}, 256},   // kept
+      {33, 6, {1000, 5000}, 256},  {33, 6, {1000, 5000}, 256},   // kept, another list
       {33, 6, {2000, 5000}, 256},                                // another first rank
       {33, 6, {2000, 6000}, 256},                                // another count
       {34, 6, {2000, 6000}, 256},  {33, 5, {2000, 6000}, 256},   // other spaces
       {33, 6, {1000, 5000}, 256},  {33, 6, {1000, 5000}, 8192},  // fewer parts
       {20, 10, {0, 184'756}, 256}, {20, 10, {0, 184'756}, 256},  // many runs a part
   };
+  std::deque<Guarded<Mask>> mask_lists;
+  std::deque<Guarded<Number>> tuple_lists;
   for (const Step& step : steps) {
     SCOPED_TRACE(std::to_string(step.k) + " of " + std::to_string(step.n) + ", " +
                  std::to_string(step.range.count) + " from rank " +
@@ -133,8 +137,8 @@ TEST(ParallelFill, RefillsFollowEachChangeOfSpaceRangeAndParts) {
     FillMasks(space, step.range, masks);
     std::vector<Number> tuples(step.range.count * static_cast<std::size_t>(step.k));
     FillTuples(space, step.range, tuples);
-    Guarded<Mask> mask_list(masks.size());
-    Guarded<Number> tuple_list(tuples.size(), 61);
+    Guarded<Mask>& mask_list = mask_lists.emplace_back(masks.size());
+    Guarded<Number>& tuple_list = tuple_lists.emplace_back(tuples.size(), 61);
     filler.FillMasks(space, step.range, mask_list.Span());
     EXPECT_TRUE(mask_list.Holds(masks));
     filler.FillTuples(space, step.range, tuple_list.Span());
