@@ -40,6 +40,16 @@ void RunKept(ThreadTeam& team, detail::KeptCall<Writer, Element>& kept, int part
   team.Run(parts, kept.job);
 }
 
+// Writes a fill of one part on the caller's thread: nothing is kept or handed off, so that fills
+// of ranges that change at every call (a list written in short pieces) build nothing.
+template <class Writer, class Element>
+void RunAlone(VectorPath path, const Writer& writer, Range range, std::span<Element> out,
+              std::size_t width) {
+  const detail::PartCall<Writer, Element> call = {
+      WayOfParts(out, 1), 1, path, &writer, range, out, width, nullptr};
+  detail::WritePart(call, 0, range.first, range.first + range.count);
+}
+
 // Writes `range` into `out` with copies of `writer` in parts that begin at bound(part) for part
 // from 0 to `parts`, each part finding its own two bounds, so that any search for them runs in
 // parallel too; each part's first rank goes to keep[part].
@@ -96,6 +106,7 @@ void ParallelFiller::FillMasks(VectorPath path, const Space& space, Range range,
   detail::KeptSplit<detail::MaskWriter>& kept = kept_->masks;
   const detail::MaskWriter& writer = kept.WriterFor(space, path);
   const int parts = detail::Parts(Threads(), out.size_bytes(), part_bytes_, split_from_);
+  if (parts == 1) return RunAlone(path, writer, range, out, 1);
   if (kept.BoundsFor(range, parts).empty()) {
     // Parts of equal counts take equal times. Divided first, so that nothing overflows.
     const auto whole = static_cast<Rank>(parts);
@@ -119,6 +130,7 @@ void ParallelFiller::FillTuples(VectorPath path, const Space& space, Range range
   const detail::TupleWriter& writer = kept.WriterFor(space, path);
   const int parts = detail::Parts(Threads(), out.size_bytes(), part_bytes_, split_from_);
   const auto k = static_cast<std::size_t>(space.K());
+  if (parts == 1) return RunAlone(path, writer, range, out, k);
   if (const std::vector<Rank>& bounds = kept.BoundsFor(range, parts); !bounds.empty())
     return RunKept(*team_, kept_->tuple_call, parts, path, writer, range, out, k, bounds);
   const Rank end = range.first + range.count;
