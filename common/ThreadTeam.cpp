@@ -95,7 +95,8 @@ void ThreadTeam::Run(int parts, const std::function<void(int)>& job) {
   });
   // Left alone otherwise: every finishing thread reads its line.
   if (slept) caller_asleep_.store(false, std::memory_order_relaxed);
-  job_ = nullptr;
+  // job_ is left as it is: it shares started_'s line, which the waiting threads read, and none
+  // reads it again before the next job has set it.
   // Every kept failure cleared, so that none outlives its job. Only a slot that holds one is
   // written.
   for (std::size_t part = 1; part < static_cast<std::size_t>(parts); ++part) {
