@@ -144,10 +144,12 @@ void Build(const Layout& layout, TuplePosition& at, int which) {
   const auto w = static_cast<std::size_t>(which);
   const Number* const prefix = at.prefixes[w].data();
   int from = 0;
-  while (from < layout.high && at.built[w][static_cast<std::size_t>(from)] == prefix[from]) ++from;
+  TuplePatterns& memory = *at.memory;
+  while (from < layout.high && memory.built[w][static_cast<std::size_t>(from)] == prefix[from])
+    ++from;
   if (from == layout.high) return;
-  SetPattern(at.patterns[w].data(), prefix, from, layout.high, layout.k);
-  std::copy(prefix + from, prefix + layout.high, at.built[w].begin() + from);
+  SetPattern(memory.patterns[w].data(), prefix, from, layout.high, layout.k);
+  std::copy(prefix + from, prefix + layout.high, memory.built[w].begin() + from);
 }
 
 // Makes the prefix after the current one, in lexicographic order, and its pattern, where there
@@ -187,7 +189,8 @@ COMBOBENCH_FORCE_INLINE void WriteRuns(const Layout& layout, TuplePosition& at, 
     }
     if (!at.ahead) Ahead(layout, at);
     const auto part = static_cast<std::size_t>(std::min<Rank>(run - at.offset, records));
-    const RunPattern pattern = {at.prefixes[current].data(), at.patterns[current].data(),
+    const RunPattern pattern = {at.prefixes[current].data(),
+                                layout.memory ? at.memory->patterns[current].data() : nullptr,
                                 layout.tails->Shuffle(), layout.period};
     write(out, layout.tails->Tails(last) + at.offset * k, part * k, limit, pattern);
     out += part * k;
@@ -567,6 +570,7 @@ void TupleWriter::Seek(Rank rank) {
   }
   std::copy(tuple, tuple + high_, at_.prefixes[static_cast<std::size_t>(at_.current)].begin());
   at_.ahead = false;
+  if (PatternInMemory() && !at_.memory) at_.memory = std::make_unique<TuplePatterns>();
   if (PatternInMemory())
     Build(Layout{n_, k_, high_, PatternPeriod(k_), tails_, true, false}, at_, at_.current);
   // The tail's place among the tails above the prefix's last number.

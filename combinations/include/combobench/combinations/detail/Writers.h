@@ -102,11 +102,17 @@ class TupleTails;
 // pattern is read from memory, its pattern), made while this run is written. What was stored
 // right before it is read would wait for every store before it, the list's too, to reach the
 // cache.
-struct TuplePosition {
-  // The prefix bytes for every record byte, zero for the tails, over the fewest bytes that hold
-  // whole records and whole 64-byte blocks (up to 64 records), and a block more.
+// The patterns of the writers that read them from memory: the prefix bytes for every record
+// byte, zero for the tails, over the fewest bytes that hold whole records and whole 64-byte blocks
+// (up to 64 records), and a block more.
+struct TuplePatterns {
   static constexpr std::size_t PatternBytes = 64 * Space::MaxN + 64;
 
+  std::array<std::array<Number, Space::MaxN>, 2> built{};  // the prefix each pattern holds
+  alignas(64) std::array<std::array<Number, PatternBytes>, 2> patterns{};
+};
+
+struct TuplePosition {
   Rank offset = 0;  // the next record's place in its run
   // Where the runs are the levels': the prefix's numbers (prefixes[0]), and the rest of the run,
   // bytes of the levels' table.
@@ -115,8 +121,9 @@ struct TuplePosition {
   int current = 0;     // the prefix and pattern of the run being written, 0 or 1
   bool ahead = false;  // whether the other one is the next run's
   std::array<std::array<Number, Space::MaxN>, 2> prefixes{};
-  std::array<std::array<Number, Space::MaxN>, 2> built{};  // the prefix each pattern holds
-  alignas(64) std::array<std::array<Number, PatternBytes>, 2> patterns{};
+  // Only where the pattern is read from memory: elsewhere a part's writer zeroed 8 KB it never
+  // read, about half of its set-up.
+  std::unique_ptr<TuplePatterns> memory;
 };
 
 // Writes the tuples of one space in lexicographic order from a given rank on. The last min(k, 3)
