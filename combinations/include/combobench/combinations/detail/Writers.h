@@ -98,10 +98,6 @@ enum class TupleSource { Chosen, Table, Masks, UnpackedTable };
 // The table of a space's tuple tails; private to the writers.
 class TupleTails;
 
-// Where a tuple writer stands: the run it writes, and the next run's prefix (and where the
-// pattern is read from memory, its pattern), made while this run is written. What was stored
-// right before it is read would wait for every store before it, the list's too, to reach the
-// cache.
 // The patterns of the writers that read them from memory: the prefix bytes for every record
 // byte, zero for the tails, over the fewest bytes that hold whole records and whole 64-byte blocks
 // (up to 64 records), and a block more.
@@ -112,6 +108,10 @@ struct TuplePatterns {
   alignas(64) std::array<std::array<Number, PatternBytes>, 2> patterns{};
 };
 
+// Where a tuple writer stands: the run it writes, and the next run's prefix (and where the
+// pattern is read from memory, its pattern), made while this run is written. What was stored
+// right before it is read would wait for every store before it, the list's too, to reach the
+// cache.
 struct TuplePosition {
   Rank offset = 0;  // the next record's place in its run
   // Where the runs are the levels': the prefix's numbers (prefixes[0]), and the rest of the run,
