@@ -570,9 +570,10 @@ void TupleWriter::Seek(Rank rank) {
   }
   std::copy(tuple, tuple + high_, at_.prefixes[static_cast<std::size_t>(at_.current)].begin());
   at_.ahead = false;
-  if (PatternInMemory() && !at_.memory) at_.memory = std::make_unique<TuplePatterns>();
-  if (PatternInMemory())
+  if (PatternInMemory()) {
+    if (!at_.memory) at_.memory = std::make_unique<TuplePatterns>();
     Build(Layout{n_, k_, high_, PatternPeriod(k_), tails_, true, false}, at_, at_.current);
+  }
   // The tail's place among the tails above the prefix's last number.
   const int last = high_ > 0 ? tuple[high_ - 1] : 0;
   Number tail[Space::MaxN];
