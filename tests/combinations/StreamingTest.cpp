@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -213,6 +214,55 @@ TEST(Streaming, AFillIntoFreshMemoryLeavesTheMeasurementToALaterOne) {
   FillMasks(space, range, out);
   EXPECT_TRUE(std::equal(out.begin(), out.end(), expected.begin()));
   EXPECT_TRUE(detail::Decide(SIZE_MAX).has_value());
+}
+
+// Writes 0, 1, 2, .. and, as it passes each of `faults` (places in what it writes), touches a page
+// never touched before: one page fault at a chosen place of a calibration.
+class FaultingWriter {
+ public:
+  // Past the largest block the allocator takes from memory already mapped (32 MB), so that its
+  // pages are fresh.
+  explicit FaultingWriter(std::vector<Mask> faults)
+      : faults_(std::move(faults)),
+        pages_(
+            std::make_unique_for_overwrite<char[]>(std::max((faults_.size() + 1) * Page, Fresh))) {}
+
+  void Write(std::span<Mask> out) {
+    for (std::size_t i = 0; i < faults_.size(); ++i)
+      if (faults_[i] >= next_ && faults_[i] < next_ + out.size())
+        static_cast<volatile char*>(pages_.get())[(i + 1) * Page] = 1;  // past the block's head
+    for (Mask& mask : out) mask = next_++;
+  }
+
+ private:
+  static constexpr std::size_t Page = std::size_t{1} << 16;  // past any page size in use
+  static constexpr std::size_t Fresh = std::size_t{40} << 20;
+  std::vector<Mask> faults_;
+  Mask next_ = 0;
+  std::unique_ptr<char[]> pages_;
+};
+
+// A calibration's rounds are of three ways, each a warm-up of 1 MB and a slice of 2 MB: a fault in
+// one round after the first (a stray one) leaves that round out, faults in two (a fresh span's)
+// leave the measurement to a later fill; the span is written whole either way.
+TEST(Streaming, AStrayPageFaultCostsOneRoundAndFaultsInTwoTheMeasurement) {
+  if (detail::PageFaults() == 0) GTEST_SKIP() << "the system counts no page faults";
+  constexpr Mask Round = 3 * ((std::size_t{3} << 20) / sizeof(Mask));
+  const struct {
+    std::vector<Mask> faults;
+    bool kept;
+  } cases[] = {{{2 * Round + 1000}, true}, {{Round + 5, 3 * Round + Round / 2}, false}};
+  const std::size_t count = 4 * Round + 100'000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.faults.size() == 1 ? "a fault in one round" : "faults in two rounds");
+    const StreamFrom measured(0, std::nullopt);
+    detail::Measured(detail::Way::Cached);  // so that any measurement kept settles the way
+    FaultingWriter writer(c.faults);
+    std::vector<Mask> out(count);
+    detail::WriteChosen(writer, VectorPath::Portable, std::span<Mask>(out), 1);
+    EXPECT_EQ(detail::Decide(SIZE_MAX).has_value(), c.kept);
+    for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(out[i], i) << "entry " << i;
+  }
 }
 
 // A way around the cache is kept on its first measurement, the cached stores on their second:

@@ -117,8 +117,9 @@ void WriteThrough(Way how, Writer& writer, VectorPath path, std::span<Element> o
 // the fastest way. Cached stores past the cache pay for the dirty lines they push out: the cache
 // is filled first, and each way writes a core's L2 untimed before its timed slice, so that the
 // timed slice pays for what the way before it left in the L2, as in a long fill. A page fault
-// costs more than a slice's stores, so a calibration that met one (a fresh span) is not kept: a
-// later fill measures.
+// costs more than a slice's stores, so a calibration whose rounds after the first met faults in
+// more than one (a fresh span) is not kept: a later fill measures. A round that met one is left
+// out.
 template <class Writer, class Element>
 void WriteChosen(Writer& writer, VectorPath path, std::span<Element> out, std::size_t width) {
   if (const std::optional<Way> way = Decide(out.size_bytes()))
@@ -136,11 +137,12 @@ void WriteChosen(Writer& writer, VectorPath path, std::span<Element> out, std::s
   writer.Write(out.first(lead));
   out = out.subspan(lead);
   std::array<std::array<Clock::duration, Rounds>, Ways.size()> took{};
-  std::uint64_t faults = 0;
+  // Whether a round met a page fault. The first round's faults are the line buffers' first use;
+  // a fresh span faults in every round; a stray fault (the system's, or a sanitizer's runtime's)
+  // in one, which is left out rather than costing the measurement.
+  std::array<bool, Rounds> faulted{};
   for (std::size_t round = 0; round < Rounds; ++round) {
-    // The first round's faults are the line buffers' first use; a fresh span faults in every
-    // round.
-    if (round == 1) faults = PageFaults();
+    const std::uint64_t faults = PageFaults();
     for (std::size_t way = 0; way < Ways.size(); ++way) {
       WriteThrough(Ways[way], writer, path, out.first(warm), width);
       out = out.subspan(warm);
@@ -149,18 +151,21 @@ void WriteChosen(Writer& writer, VectorPath path, std::span<Element> out, std::s
       took[way][round] = Clock::now() - start;
       out = out.subspan(slice);
     }
+    faulted[round] = round > 0 && PageFaults() != faults;
   }
-  if (PageFaults() != faults) return writer.Write(out);
+  if (std::count(faulted.begin(), faulted.end(), true) > 1) return writer.Write(out);
   // Each round's times over its cached time, their medians: the memory other processes share is
   // busy in bursts of some milliseconds, which a round's slices, next to each other, share.
   std::array<double, Ways.size()> median{};
   for (std::size_t way = 0; way < Ways.size(); ++way) {
     std::array<double, Rounds> ratio{};
+    std::size_t kept = 0;
     for (std::size_t round = 0; round < Rounds; ++round)
-      ratio[round] = std::chrono::duration<double>(took[way][round]) /
-                     std::max<Clock::duration>(took[0][round], Clock::duration{1});
-    std::nth_element(ratio.begin(), ratio.begin() + Rounds / 2, ratio.end());
-    median[way] = ratio[Rounds / 2];
+      if (!faulted[round])
+        ratio[kept++] = std::chrono::duration<double>(took[way][round]) /
+                        std::max<Clock::duration>(took[0][round], Clock::duration{1});
+    std::nth_element(ratio.begin(), ratio.begin() + kept / 2, ratio.begin() + kept);
+    median[way] = ratio[kept / 2];
   }
   // A way around the cache must be faster by a margin above the slices' noise on a busy machine.
   std::size_t fastest = 0;
