@@ -235,7 +235,8 @@ class FaultingWriter {
   }
 
  private:
-  static constexpr std::size_t Page = std::size_t{1} << 16;  // past any page size in use
+  // Apart by more than a huge page, where those back the allocation.
+  static constexpr std::size_t Page = std::size_t{4} << 20;
   static constexpr std::size_t Fresh = std::size_t{40} << 20;
   std::vector<Mask> faults_;
   Mask next_ = 0;
