@@ -176,6 +176,7 @@ int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& 
   for (const auto& [key, value] : shown) benchmark::AddCustomContext(key, value);
   // For the scripts, which hold every benchmark against the first.
   benchmark::AddCustomContext("combobench_yardsticks", YardstickNames());
+  benchmark::AddCustomContext("combobench_yardstick_byte", YardstickByteName());
   reporter.SetContext(shown);
   std::optional<TextReporter> results;
   if (out) results.emplace(options.out_format);

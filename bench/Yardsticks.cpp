@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -13,7 +14,9 @@
 namespace combobench::bench {
 namespace {
 
-void Memset(std::span<std::byte> bytes, VectorPath) { std::memset(bytes.data(), 0, bytes.size()); }
+void Memset(std::span<std::byte> bytes, VectorPath) {
+  std::memset(bytes.data(), std::to_integer<int>(YardstickByte), bytes.size());
+}
 
 // A thread per usable CPU, the caller among them; created on first use, after the suite has
 // raised its thread's priority, which they inherit. They spin between passes only where each has
@@ -114,6 +117,12 @@ std::string YardstickNames() {
     names += row.name;
   }
   return names;
+}
+
+std::string YardstickByteName() {
+  char name[5];
+  std::snprintf(name, sizeof name, "0x%02x", std::to_integer<unsigned>(YardstickByte));
+  return name;
 }
 
 }  // namespace combobench::bench

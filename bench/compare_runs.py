@@ -162,6 +162,11 @@ def summary(old_path, new_path, old_data, new_data):
         say(f"{first}, which no change of the code touches, is {verdicts[moved[0]]} in the new "
             "file: the machine was not in the same state for both runs, so trust the ratios to "
             f"{first} over the times.")
+    old_byte, new_byte = result_file.yardstick_byte(old_data), result_file.yardstick_byte(new_data)
+    if old_byte != new_byte:
+        say(f"The yardsticks wrote {old_byte} bytes in the old file and {new_byte} in the new: "
+            "past the cache a machine may write lines of zeros faster than any other, so their "
+            "times and every ratio to them may differ for that alone.")
     if machine(old_context) != machine(new_context):
         say(f"The files come from different machines: compare the ratios to {first}, not the "
             "times.")

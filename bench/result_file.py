@@ -78,6 +78,12 @@ def yardsticks(data):
     return [part.strip() for part in named.split(",") if part.strip()]
 
 
+def yardstick_byte(data):
+    """The byte the file's yardsticks wrote ("0x5a"); files from before the context said so wrote
+    zeros."""
+    return data.get("context", {}).get("combobench_yardstick_byte") or "0x00"
+
+
 def is_yardstick(name, names):
     """Whether the benchmark `name` ("memset/8860544") is one of the yardsticks `names`."""
     return name.split("/")[0] in names

@@ -90,7 +90,7 @@ if(MODE STREQUAL "compare")
     "\\| `memset/8860544` +\\| +100 \\| +100 \\| +\\+0\\.0 % \\| 1\\.0000 \\| within noise +\\| +- \\|"
     "\n0 faster, 0 slower, 2 within noise\\."
     "fewer than 9 repetitions"
-    NOT "compare\\.py" "_pvalue" "memset, which no change" "different machines")
+    NOT "compare\\.py" "_pvalue" "memset, which no change" "different machines" "yardsticks wrote")
   execute_process(
     COMMAND bash ${COMPARE} ${FIXTURES}/ten-old.json ${FIXTURES}/ten-new.json
     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 600)
@@ -105,6 +105,21 @@ if(MODE STREQUAL "compare")
     "\n1 faster, 2 slower, 2 within noise\\."
     "memset, which no change of the code touches, is slower"
     NOT "fewer than 9 repetitions")
+
+  # Files whose yardsticks wrote different bytes (the old one's context, from before, names none:
+  # zeros) are told apart.
+  file(READ ${FIXTURES}/new.json text)
+  string(REPLACE "\"context\": {" "\"context\": {\"combobench_yardstick_byte\": \"0x5a\"," text
+         "${text}")
+  file(WRITE ${OUT}/byte-new.json "${text}")
+  execute_process(
+    COMMAND bash ${COMPARE} ${FIXTURES}/old.json ${OUT}/byte-new.json
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 600)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "scripts/compare.sh on another byte (${status}):\n${output}\n${errors}")
+  endif()
+  expect_lines("another byte" "${output}"
+    "The yardsticks wrote 0x00 bytes in the old file and 0x5a in the new")
 
   # --full adds compare.py's own lines (the same p-value) and the ratios with their uncertainty.
   execute_process(
@@ -686,6 +701,10 @@ string(JSON scaling ERROR_VARIABLE no_scaling GET "${json}" context cpu_scaling_
 string(JSON yardsticks GET "${json}" context combobench_yardsticks)
 if(NOT yardsticks STREQUAL "memset,store,store_all")
   message(FATAL_ERROR "the context names the yardsticks '${yardsticks}', not memset,store,store_all")
+endif()
+string(JSON yardstick_byte GET "${json}" context combobench_yardstick_byte)
+if(NOT yardstick_byte STREQUAL "0x5a")
+  message(FATAL_ERROR "the context gives the yardsticks' byte as '${yardstick_byte}', not 0x5a")
 endif()
 foreach(key cpu_model logical_cpus usable_cpus caches kernel compiler build_flags commit vector_paths
             pinned_cpu)

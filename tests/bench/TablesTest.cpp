@@ -22,6 +22,7 @@
 #include "combobench/bench/Suite.h"
 #include "combobench/bench/SummaryReporter.h"
 #include "combobench/strategies/MaskCurve.h"
+#include "combobench/strategies/StoreLoop.h"
 #include "support/Regex.h"
 
 namespace combobench::bench {
@@ -258,9 +259,9 @@ TEST(Yardsticks, EachHasItsEntriesAndARatioInEveryFormat) {
   }
 }
 
-// Each yardstick writes zeros over every byte of its span and none beside it, whatever the span's
-// length and alignment: the all-CPU loop's parts among them. Spans of one start follow each other,
-// as the suite's lists of two lengths do, so that a loop that kept its last span shows.
+// Each yardstick writes its byte over every byte of its span and none beside it, whatever the
+// span's length and alignment: the all-CPU loop's parts among them. Spans of one start follow each
+// other, as the suite's lists of two lengths do, so that a loop that kept its last span shows.
 TEST(Yardsticks, EachWritesItsWholeSpanAndNothingBeside) {
   const VectorPath path = SupportedPaths().back();
   std::vector<std::byte> buffer((1 << 20) + 512);
@@ -273,14 +274,14 @@ TEST(Yardsticks, EachWritesItsWholeSpanAndNothingBeside) {
         yardstick.write(std::span(buffer).subspan(offset, bytes), path);
         const auto first =
             std::ranges::find_if(buffer, [](std::byte b) { return b != std::byte{0xAB}; });
-        const auto zeros = std::count(buffer.begin(), buffer.end(), std::byte{0});
-        EXPECT_EQ(zeros, std::ptrdiff_t(bytes)) << yardstick.name << " over " << bytes;
+        const auto written = std::count(buffer.begin(), buffer.end(), YardstickByte);
+        EXPECT_EQ(written, std::ptrdiff_t(bytes)) << yardstick.name << " over " << bytes;
         if (bytes > 0) {
           EXPECT_EQ(first - buffer.begin(), std::ptrdiff_t(offset))
               << yardstick.name << " over " << bytes;
         }
         EXPECT_EQ(std::count(buffer.begin() + std::ptrdiff_t(offset),
-                             buffer.begin() + std::ptrdiff_t(offset + bytes), std::byte{0}),
+                             buffer.begin() + std::ptrdiff_t(offset + bytes), YardstickByte),
                   std::ptrdiff_t(bytes))
             << yardstick.name << " over " << bytes;
       }

@@ -294,8 +294,8 @@ TEST_F(StrategiesTest, EveryStrategyRunsOnAnotherThreadAtEveryStackOffset) {
     check("streaming", [&] { TripleTableMasksStreaming(list, n); });
 }
 
-// The yardstick: zeros over exactly its bytes on every path, whatever their count and alignment.
-TEST(StoreLoop, WritesZerosOverItsBytesAndNothingElse) {
+// The yardstick: its byte over exactly its bytes on every path, whatever their count and alignment.
+TEST(StoreLoop, WritesItsByteOverItsBytesAndNothingElse) {
   std::vector<std::byte> buffer(4096 + 128);
   for (VectorPath path : SupportedPaths())
     for (std::size_t offset : {0, 1, 8, 63})
@@ -304,7 +304,7 @@ TEST(StoreLoop, WritesZerosOverItsBytesAndNothingElse) {
         StoreLoop({buffer.data() + offset, size}, path);
         for (std::size_t i = 0; i < buffer.size(); ++i) {
           const bool inside = i >= offset && i < offset + size;
-          ASSERT_EQ(buffer[i], inside ? std::byte{0} : std::byte{0xEE})
+          ASSERT_EQ(buffer[i], inside ? YardstickByte : std::byte{0xEE})
               << Name(path) << " offset " << offset << " size " << size << " byte " << i;
         }
       }

@@ -58,4 +58,7 @@ SuiteEntry YardstickEntry(Yardstick yardstick, const SuiteEntry& workload, Vecto
 // "memset,store".
 std::string YardstickNames();
 
+// The byte the yardsticks write, as the result file's context gives it for the scripts: "0x5a".
+std::string YardstickByteName();
+
 }  // namespace combobench::bench
