@@ -17,7 +17,7 @@ void FillTuples(const Space& space, Range range, std::span<Number> out) {
 namespace detail {
 
 void FillMasks(VectorPath path, const Space& space, Range range, std::span<Mask> out) {
-  CheckMaskSpan(space, range, out.size());
+  CheckMaskSpan(space, range, out);
   RequireSupported(path);
   if (range.count == 0) return;
   MaskWriter writer(space, path);

@@ -100,7 +100,7 @@ void ParallelFiller::FillTuples(const Space& space, Range range, std::span<Numbe
 
 void ParallelFiller::FillMasks(VectorPath path, const Space& space, Range range,
                                std::span<Mask> out) {
-  detail::CheckMaskSpan(space, range, out.size());
+  detail::CheckMaskSpan(space, range, out);
   RequireSupported(path);
   if (range.count == 0) return;
   detail::KeptSplit<detail::MaskWriter>& kept = kept_->masks;

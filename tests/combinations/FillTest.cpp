@@ -351,6 +351,16 @@ TEST(Fill, BadInputIsRefusedWithNothingWritten) {
   } catch (const std::invalid_argument& error) {
     EXPECT_STREQ(error.what(), "a range of 4 masks needs a span of as many, not 3");
   }
+  // A span of masks off their alignment, as a byte buffer might hold one (StreamingTest: whichever
+  // way the fill would write it).
+  try {
+    std::vector<Number> bytes(8 * 4 + 3);
+    FillMasks(space, {0, 4}, std::span(reinterpret_cast<Mask*>(bytes.data() + 3), 4));
+    ADD_FAILURE() << "accepted";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_STREQ(error.what(),
+                 "a span of masks must begin on an 8-byte boundary, not 3 bytes past one");
+  }
   std::vector<Number> tuples(15);
   try {
     FillTuples(space, {0, 4}, tuples);

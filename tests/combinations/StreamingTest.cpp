@@ -98,6 +98,27 @@ TEST(Streaming, WritersOnEveryPathAtEveryAlignmentAreTheReferenceSlice) {
   }
 }
 
+// A span of masks off their alignment (a byte buffer's) is refused, with nothing written, by the
+// fills that would write it each way: assembled into lines, its entries would be shifted.
+TEST(Streaming, ASpanOfMasksOffTheirAlignmentIsRefusedWhicheverWayItWouldGo) {
+  const Space space(20, 3);
+  for (const auto& [from, way] :
+       {std::pair{SIZE_MAX, detail::Way::Cached}, std::pair{std::size_t{0}, detail::Way::Streaming},
+        std::pair{std::size_t{0}, detail::Way::Strings}}) {
+    const StreamFrom forced(from, way);
+    for (std::size_t off = 1; off < 8; ++off) {
+      SCOPED_TRACE(std::string(Name(way)) + ", " + std::to_string(off) + " bytes off");
+      Guarded<Number> bytes(8 * 200, 64 + off);
+      const std::span<Mask> masks(reinterpret_cast<Mask*>(bytes.Span().data()), 200);
+      EXPECT_THROW(FillMasks(space, {10, 200}, masks), std::invalid_argument);
+      ParallelFiller filler(2);
+      detail::Splitting::SetPartBytes(filler, 64);
+      EXPECT_THROW(filler.FillMasks(space, {10, 200}, masks), std::invalid_argument);
+      EXPECT_TRUE(bytes.Untouched());
+    }
+  }
+}
+
 // A writer that streams a range in several calls goes on where it stopped.
 TEST(Streaming, ConsecutiveCallsContinueTheList) {
   const testing::Case c = {33, 6};

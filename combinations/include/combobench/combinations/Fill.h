@@ -10,8 +10,9 @@ namespace combobench::combinations {
 // Writes the masks of ranks [range.first, range.first + range.count) of `space` in ascending
 // order into `out`, one 8-byte mask each, on the widest vector path the processor runs. Throws,
 // writing nothing, std::out_of_range unless the range lies in the space and
-// std::invalid_argument unless out.size() == range.count. Stores nothing outside `out`. O(count
-// + n), at about the speed of a plain loop of stores of the same bytes.
+// std::invalid_argument unless out.size() == range.count and `out` begins on an 8-byte boundary
+// (as a vector of masks does). Stores nothing outside `out`. O(count + n), at about the speed of
+// a plain loop of stores of the same bytes.
 //
 // A span larger than one core's cache (its L2 times 32, at most the last-level total the system
 // reports: 32 MB beside a 1 MB L2) may be written around the caches: the whole aligned 64-byte
