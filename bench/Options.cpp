@@ -111,6 +111,9 @@ std::string Context(const std::string& value,
     // As Google Benchmark splits them: exactly one '=' in each pair.
     if (equals == 0 || equals == std::string::npos || pair.find('=', equals + 1) != pair.npos)
       return "must be key=value pairs separated by commas";
+    // Google Benchmark keeps the first value of a key, which would be the user's.
+    if (pair.starts_with("combobench_"))
+      return "names " + pair.substr(0, equals) + ", a key the suite writes itself";
     pairs.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
     start = comma + 1;
   }

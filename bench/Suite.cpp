@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -127,6 +128,18 @@ std::size_t Selected(const std::string& filter, const std::vector<SuiteEntry>& e
 // std::runtime_error, in one sentence, where the run may not use the CPU asked for; the CPU the
 // run starts on is given up, and that said, where the system will not keep the thread there
 // (a Windows process spread over several processor groups has no mask to pin within).
+// Whether two paths name one file that is or would be written whole (a device or a pipe, such as
+// /dev/null, takes both): the same after links and dots, or the same file by another name.
+bool SameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_status status = fs::status(a, error);
+  if (fs::exists(status) && !fs::is_regular_file(status)) return false;
+  if (fs::equivalent(a, b, error)) return true;
+  const fs::path first = fs::weakly_canonical(a, error), second = fs::weakly_canonical(b, error);
+  return !error && first == second;
+}
+
 struct Pin {
   std::optional<int> cpu;
   std::string said;
@@ -150,6 +163,9 @@ int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& 
   // Every output first, so that one that cannot be written costs nothing; none when listing.
   std::optional<ResultFile> out, summary;
   if (!options.list_tests) {
+    if (options.out && options.summary_out && SameFile(*options.out, *options.summary_out))
+      throw std::runtime_error("--benchmark_out and --combobench_summary_out name the same file, " +
+                               *options.summary_out + ": the summary would replace the results.");
     if (options.out) out.emplace(*options.out, "the results");
     if (options.summary_out) summary.emplace(*options.summary_out, "the summary");
   }

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include "combobench/bench/SpaceEntries.h"
 #include "combobench/bench/Suite.h"
 #include "combobench/platform/Machine.h"
+#include "combobench/platform/Terminal.h"
 #include "combobench/platform/Thread.h"
 
 namespace {
@@ -47,10 +49,20 @@ std::vector<combobench::bench::SuiteEntry> DefaultEntries(
   }
 }
 
+// `status`, or a failure where standard output did not take all that was written to it (a full
+// disk): a run whose table or JSON was lost must not end as if it were kept.
+int Flushed(int status) {
+  std::cout.flush();
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0 && std::cout) return status;
+  return combobench::bench::Fail("could not write all of its output to standard output.");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace combobench;
+  // Before any file is opened, which would otherwise take a closed stream's number.
+  OpenClosedStandardStreams();
   // Every flag and setting is read and checked here, before anything is allocated or opened.
   const auto parsed = bench::ParseOptions(
       {argv, argv + argc}, [](const char* name) -> const char* { return std::getenv(name); });
@@ -58,7 +70,7 @@ int main(int argc, char** argv) {
   const bench::Options& options = std::get<bench::Options>(parsed);
   if (options.help) {
     bench::PrintHelp();
-    return 0;
+    return Flushed(0);
   }
   // Before any list is allocated: the library's spaces whose lists do not fit in the memory
   // there is keep only the rows that need none, and that is said.
@@ -121,7 +133,7 @@ int main(int argc, char** argv) {
         },
         context);
     benchmark::Shutdown();
-    return status;
+    return Flushed(status);
   } catch (const std::exception& error) {
     // Whatever else goes wrong, say it: one sentence, never an abort.
     return bench::Fail(std::string(error.what()) + ".");

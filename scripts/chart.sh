@@ -68,6 +68,14 @@ if [[ -n "$from" && $# -gt 0 ]]; then
   echo "$prog: $1 would go to the suite, which does not run with --from (try $prog --help)." >&2
   exit 2
 fi
+# The suite's result file is the one the chart draws: named here, kept beside the chart.
+for arg in "$@"; do
+  case $arg in
+    --benchmark_out | --benchmark_out=* | --benchmark_out_format | --benchmark_out_format=*)
+      echo "$prog: $arg would go to the suite, whose result file the chart names (it is kept beside the chart)." >&2
+      exit 2 ;;
+  esac
+done
 (
   cd "$root"
   source scripts/packages.sh

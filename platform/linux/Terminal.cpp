@@ -1,6 +1,9 @@
 #include "combobench/platform/Terminal.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace combobench {
 
@@ -11,5 +14,11 @@ bool IsTerminal(std::FILE* stream) {
 
 // Every terminal Linux programs meet obeys them.
 bool EnableTerminalEscapes(std::FILE* stream) { return IsTerminal(stream); }
+
+void OpenClosedStandardStreams() {
+  for (int descriptor = 0; descriptor <= 2; ++descriptor)
+    // open() takes the lowest free number: this one.
+    if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDWR);
+}
 
 }  // namespace combobench

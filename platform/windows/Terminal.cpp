@@ -29,4 +29,6 @@ bool EnableTerminalEscapes(std::FILE* stream) {
          SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
+void OpenClosedStandardStreams() {}
+
 }  // namespace combobench

@@ -370,6 +370,10 @@ if(MODE STREQUAL "chart")
   expect_one_sentence(${CHART} 2 "bad.txt is not a .png, .svg or .pdf" --out ${OUT}/bad.txt)
   expect_one_sentence(${CHART} 2 "--benchmark_filter=masks would go to the suite"
                       --from ${FIXTURES}/new.json ${to} --benchmark_filter=masks)
+  expect_one_sentence(${CHART} 2 "--benchmark_out=[^ ]*mine.json would go to the suite, whose result file the chart names"
+                      ${to} --benchmark_filter=memset --benchmark_out=${OUT}/mine.json)
+  expect_one_sentence(${CHART} 2 "--benchmark_out_format=csv would go to the suite"
+                      ${to} --benchmark_out_format=csv)
   expect_one_sentence(${CHART} 1 "cannot read [^ ]*missing.json: no such file" --from ${OUT}/missing.json ${to})
   expect_one_sentence(${CHART} 1 "empty.json is empty" --from ${OUT}/empty.json ${to})
   expect_one_sentence(${CHART} 1 "truncated.json is not JSON" --from ${OUT}/truncated.json ${to})
@@ -544,7 +548,10 @@ if(MODE STREQUAL "bad-flags")
     "--combobench_nk=49:0|--combobench_nk=49:0 must be pairs N:K with 1 <= K <= N <= 64"
     "--combobench_n=49|--combobench_n=49 needs --combobench_k=K beside it"
     "--combobench_pin=next|--combobench_pin=next is neither auto, off nor a CPU's number"
-    "--combobench_pin=65535|--combobench_pin=65535: CPU 65535 is not one this thread may run on")
+    "--combobench_pin=65535|--combobench_pin=65535: CPU 65535 is not one this thread may run on"
+    "--combobench_summary_out=${OUT}/r.json|--benchmark_out and --combobench_summary_out name the same file"
+    "--combobench_summary_out=${OUT}/./sub/../r.json|--benchmark_out and --combobench_summary_out name the same file"
+    "--benchmark_context=mine=1,combobench_commit=x|names combobench_commit, a key the suite writes itself")
   # Nothing large may be allocated before the flags are checked: the cost curve's lists alone
   # take 1.4 GB. (The sanitizers reserve far more address space than a limit would let them.)
   set(limit "")
@@ -585,6 +592,29 @@ if(MODE STREQUAL "bad-flags")
       message(FATAL_ERROR "${words}: left ${left}")
     endif()
   endforeach()
+
+  # A standard output that cannot take the table fails the run. A result file does not take the
+  # number of a standard stream the suite was started without, and the console's text with it.
+  if(NOT WINDOWS)
+    set(short --benchmark_min_time=0.001 --benchmark_repetitions=1 --benchmark_filter=memset/6645408)
+    execute_process(COMMAND sh -c "exec \"$@\" > /dev/full" sh ${PROGRAM} ${short}
+                    RESULT_VARIABLE status ERROR_VARIABLE errors TIMEOUT 60)
+    if(NOT status EQUAL 1 OR NOT errors MATCHES
+       "combobench-bench: could not write all of its output to standard output\.\n$")
+      message(FATAL_ERROR "> /dev/full: expected status 1 and one sentence, got ${status}:\n${errors}")
+    endif()
+    foreach(closed "2>&-" ">&-")
+      execute_process(COMMAND sh -c "exec \"$@\" ${closed}" sh ${PROGRAM} ${short}
+                              --benchmark_out=${OUT}/closed.json
+                      RESULT_VARIABLE status OUTPUT_VARIABLE output TIMEOUT 60)
+      file(READ ${OUT}/closed.json json)
+      string(JSON count ERROR_VARIABLE not_json LENGTH "${json}" benchmarks)
+      if(NOT status EQUAL 0 OR not_json)
+        message(FATAL_ERROR "${closed}: status ${status}, ${not_json}:\n${json}")
+      endif()
+      file(REMOVE ${OUT}/closed.json)
+    endforeach()
+  endif()
 
   # --help prints and opens nothing, whatever else is asked.
   execute_process(COMMAND ${PROGRAM} --benchmark_out=${OUT}/r.json --help

@@ -13,4 +13,9 @@ bool IsTerminal(std::FILE* stream);
 // fails on systems before Windows 10.
 bool EnableTerminalEscapes(std::FILE* stream);
 
+// Opens the null device on each of standard input, output and error that the process was started
+// without (as `2>&-` starts it), so that no file it opens later takes one's number and the text
+// meant for the console. Nothing on Windows, whose files are not numbered so.
+void OpenClosedStandardStreams();
+
 }  // namespace combobench
