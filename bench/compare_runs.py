@@ -11,6 +11,7 @@ Usage: compare_runs.py [--full] [--prog NAME] OLD.json NEW.json
 
 import argparse
 import math
+import os
 import re
 import statistics
 import subprocess
@@ -170,7 +171,14 @@ def summary(old_path, new_path, old_data, new_data):
     if machine(old_context) != machine(new_context):
         say(f"The files come from different machines: compare the ratios to {first}, not the "
             "times.")
-    alone = [n for n in old_runs if n not in new_runs] + [n for n in new_runs if n not in old_runs]
+    old_failed, new_failed = result_file.failed(old_data), result_file.failed(new_data)
+    failed = [(n, "old") for n in old_failed if n not in old_runs] + \
+             [(n, "new") for n in new_failed if n not in new_runs]
+    if failed:
+        say("Failed, with no time: " + ", ".join(f"`{n}` in the {side} file" for n, side in failed)
+            + ".")
+    alone = [n for n in old_runs if n not in new_runs and n not in new_failed] + \
+            [n for n in new_runs if n not in old_runs and n not in old_failed]
     if alone:
         say(f"In one file only: {', '.join(f'`{n}`' for n in alone)}.")
     return old_runs, new_runs, first
@@ -230,9 +238,18 @@ def main():
         if args.full:
             full_compare(args.old, args.new)
             ratio_tables(old_runs, new_runs, yardstick)
+        sys.stdout.flush()
     except result_file.BadResultFile as error:
         sys.stdout.flush()
         print(f"{args.prog}: {error}", file=sys.stderr)
+        sys.exit(1)
+    except BrokenPipeError:
+        # A reader that stopped early (| head) wants no more: end as the shell's tools do.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        sys.exit(141)
+    except OSError as error:
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        print(f"{args.prog}: could not write the comparison: {error.strerror}.", file=sys.stderr)
         sys.exit(1)
 
 

@@ -94,6 +94,15 @@ def name(run):
     return run.get("run_name", run.get("name")).removesuffix("/real_time")
 
 
+def failed(data):
+    """The benchmarks of which a repetition ended in an error, in the file's order."""
+    names = []
+    for run in data["benchmarks"]:
+        if run.get("error_occurred") and name(run) not in names:
+            names.append(name(run))
+    return names
+
+
 def repetitions(data):
     """{benchmark: (bytes per pass, [ns per pass of each repetition])}, in the file's order,
     repetitions that ended in an error left out."""

@@ -121,6 +121,38 @@ if(MODE STREQUAL "compare")
   expect_lines("another byte" "${output}"
     "The yardsticks wrote 0x00 bytes in the old file and 0x5a in the new")
 
+  # A benchmark that failed in one file is said to have failed there, not to be missing from it.
+  file(READ ${FIXTURES}/new.json text)
+  string(REPLACE "\"run_name\": \"masks/EnumAllValues/real_time\","
+                 "\"run_name\": \"masks/EnumAllValues/real_time\", \"error_occurred\": true," text "${text}")
+  file(WRITE ${OUT}/failed-new.json "${text}")
+  execute_process(
+    COMMAND bash ${COMPARE} ${FIXTURES}/old.json ${OUT}/failed-new.json
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 600)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "scripts/compare.sh on a failed benchmark (${status}):\n${output}\n${errors}")
+  endif()
+  expect_lines("a failed benchmark" "${output}"
+    "Failed, with no time: `masks/EnumAllValues` in the new file\."
+    NOT "In one file only")
+  # An output that cannot take the comparison is one sentence, not a traceback.
+  execute_process(COMMAND bash ${COMPARE} ${FIXTURES}/old.json ${FIXTURES}/new.json
+                  OUTPUT_FILE /dev/full RESULT_VARIABLE status ERROR_VARIABLE errors TIMEOUT 600)
+  if(NOT status EQUAL 1 OR NOT errors MATCHES
+     "^compare.sh: could not write the comparison: No space left on device\.\n$")
+    message(FATAL_ERROR "compare.sh > /dev/full: expected status 1 and one sentence, got "
+                        "${status}:\n${errors}")
+  endif()
+  # A reader gone before the comparison is written (as `| head` may be): no traceback.
+  execute_process(COMMAND /usr/bin/python3 -c
+                  "import os, subprocess, sys; r, w = os.pipe(); os.close(r); sys.exit(subprocess.run(['bash'] + sys.argv[1:], stdout=w).returncode)"
+                  ${COMPARE} ${FIXTURES}/old.json ${FIXTURES}/new.json
+                  RESULT_VARIABLE status ERROR_VARIABLE errors TIMEOUT 600)
+  if(NOT status EQUAL 141 OR NOT errors STREQUAL "")
+    message(FATAL_ERROR "compare.sh into a closed pipe: expected status 141 and nothing said, got "
+                        "${status}:\n${errors}")
+  endif()
+
   # --full adds compare.py's own lines (the same p-value) and the ratios with their uncertainty.
   execute_process(
     COMMAND bash ${COMPARE} --full ${FIXTURES}/old.json ${FIXTURES}/new.json
