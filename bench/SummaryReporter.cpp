@@ -102,7 +102,9 @@ SummaryTable SummaryReporter::Table() const {
     const std::string name = std::string(RowOf(kind).name) + "/" + std::to_string(bytes);
     const auto y = yardsticks.find({kind, bytes});
     if (y == yardsticks.end()) {
-      why = name + " was not measured";
+      // One the suite has, filtered out or failed; or none, as beside a visit that writes no list.
+      const bool has = std::ranges::any_of(inputs_, [&](const Entry& e) { return e.name == name; });
+      why = has ? name + " was not measured" : "the suite runs no " + name;
       return std::nullopt;
     }
     const Figure& yardstick = *y->second;

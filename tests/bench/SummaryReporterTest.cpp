@@ -48,6 +48,7 @@ TEST(SummaryReporter, RanksEachListByMedianWithItsCvAndRatioToTheSameSizeMemset)
                             {"masks/fast", 8'860'544, std::nullopt, 2},
                             {"tuples/single", 6'645'408},
                             {"masks/filtered", 8'860'544},
+                            {"memset/6645408", 6'645'408, Yardstick::Memset},
                             {"memset/8860544", 8'860'544, Yardstick::Memset},
                             {"store/8860544", 8'860'544, Yardstick::Store}});
   reporter.ReportRuns({Make("masks/slow", 300e-6), Make("masks/slow", 400e-6, "median"),
@@ -97,6 +98,19 @@ TEST(SummaryReporter, RanksEachListByMedianWithItsCvAndRatioToTheSameSizeMemset)
               support::ContainsRegex(
                   "\n +2  masks/slow +400\\.0 +0\\.361 +25\\.0 +2\\.00x ± 0\\.21 +1\\.00x !\n"));
   EXPECT_FALSE(reporter.AnyErrors());
+}
+
+// A row of bytes no yardstick of the suite writes (a visit of a space with no list) is not said
+// to wait for one that was not measured.
+TEST(SummaryReporter, ARowOfBytesNoYardstickWritesSaysSo) {
+  SummaryReporter reporter(std::make_unique<Silent>(),
+                           {{"masks/visit", 64}, {"memset/128", 128, Yardstick::Memset}});
+  reporter.ReportRuns({Make("masks/visit", 1e-6)});
+  reporter.ReportRuns({Make("memset/128", 1e-6)});
+  const SummaryTable table = reporter.Table();
+  ASSERT_FALSE(table.rows.empty());
+  EXPECT_EQ(table.rows[0].name, "masks/visit");
+  EXPECT_EQ(table.rows[0].no_ratio, "the suite runs no memset/64");
 }
 
 // A table of fixed rows: one steady, one noisy, one preempted, one that failed.
