@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -136,10 +137,19 @@ OutputFile::OutputFile(const std::string& path) {
     close(probe);
   }
   // A file left by a killed run with the same process id is left alone: another name is taken.
-  const std::string stem = target_ + ".partial-" + std::to_string(getpid());
+  // The name is cut short where the suffix would take it past the folder's longest name, which
+  // the target's own name may reach.
+  const std::size_t slash = target_.rfind('/'), start = slash == std::string::npos ? 0 : slash + 1;
+  const std::string folder = start == 0 ? "." : target_.substr(0, start);
+  const long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
+  const std::size_t name_max = longest > 0 ? std::size_t(longest) : NAME_MAX;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
-    temporary_ = attempt == 0 ? stem : stem + "-" + std::to_string(attempt);
+    // Piece by piece: GCC 12 warns falsely (-Wrestrict) on "-" + a string.
+    std::string suffix = ".partial-" + std::to_string(getpid());
+    if (attempt > 0) (suffix += '-') += std::to_string(attempt);
+    const std::size_t name = std::min(target_.size() - start, name_max - suffix.size());
+    temporary_ = target_.substr(0, start + name) + suffix;
     if (temporary_.size() >= PATH_MAX) throw Failure(ENAMETOOLONG);
     fd = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && (errno != EEXIST || attempt == 100)) throw Failure(errno);

@@ -30,6 +30,17 @@ TEST_F(ResultFileTest, TheReplacedFilesPermissionsAreKept) {
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, kept);
 }
 
+// A name as long as the folder takes: the temporary file's suffix does not take it past that.
+TEST_F(ResultFileTest, ANameAsLongAsTheFolderTakesIsWritten) {
+  const fs::path path = folder / (std::string(250, 'a') + ".json");
+  {
+    ResultFile file(path.string());
+    file.Commit("{}");
+  }
+  EXPECT_EQ(Read(path), "{}");
+  EXPECT_EQ(Files(), 1u);
+}
+
 TEST_F(ResultFileTest, NoTemporaryFileOutlivesASignal) {
   const fs::path path = folder / "r.json";
   for (int stop : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, SIGALRM}) {
