@@ -234,7 +234,10 @@ int RunSuite(const Options& options, const std::function<std::vector<SuiteEntry>
     // Where the size is known, the allocation says so itself (a runtime_error).
     return Fail("out of memory while building or timing the benchmarks.");
   } catch (const std::runtime_error& error) {
-    return Fail(error.what());
+    // The suite's own end in a full stop; the system's (std::system_error) do not.
+    std::string said = error.what();
+    if (!said.ends_with('.')) said += '.';
+    return Fail(said);
   }
 }
 

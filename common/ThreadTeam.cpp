@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace combobench {
@@ -25,10 +26,16 @@ ThreadTeam::ThreadTeam(int threads, std::chrono::nanoseconds spin) : spin_(spin)
                                 " threads, not " + std::to_string(threads));
   slots_ = std::vector<Slot>(static_cast<std::size_t>(threads));
   workers_.reserve(static_cast<std::size_t>(threads - 1));
+  int part = 1;
   try {
-    for (int part = 1; part < threads; ++part) workers_.emplace_back([this, part] { Loop(part); });
-  } catch (...) {
+    for (; part < threads; ++part) workers_.emplace_back([this, part] { Loop(part); });
+  } catch (const std::system_error& error) {
     Stop();  // the threads already started end before the exception leaves
+    // Said whole: the system's words alone ("Resource temporarily unavailable") name no cause.
+    throw std::system_error(error.code(), "could not start thread " + std::to_string(part + 1) +
+                                              " of a team of " + std::to_string(threads));
+  } catch (...) {
+    Stop();
     throw;
   }
 }

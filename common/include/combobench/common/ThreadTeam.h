@@ -27,7 +27,8 @@ class ThreadTeam {
   // A team of `threads` (the caller and threads - 1 kept ones). `spin` should be zero where the
   // team has more threads than the process has processors to run on (UsableProcessors): there a
   // spinning thread only keeps another from the processor it waits for. Throws
-  // std::invalid_argument unless 1 <= threads <= MaxThreads.
+  // std::invalid_argument unless 1 <= threads <= MaxThreads, and std::system_error, naming the
+  // thread, where the system starts no more.
   explicit ThreadTeam(int threads, std::chrono::nanoseconds spin = DefaultSpin);
   // Stops and joins the kept threads.
   ~ThreadTeam();
