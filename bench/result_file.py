@@ -29,7 +29,9 @@ def load(path):
     try:
         data = json.loads(text)
     except json.JSONDecodeError as error:
-        raise BadResultFile(f"{path} is not JSON ({error.msg.lower()} at line {error.lineno}); "
+        # Some of Python's own end in "at" ("unterminated string starting at").
+        what = error.msg.lower().removesuffix(" at")
+        raise BadResultFile(f"{path} is not JSON ({what} at line {error.lineno}); "
                             f"{WRITE_ONE}.") from None
     if not isinstance(data, dict) or not isinstance(data.get("benchmarks"), list):
         raise BadResultFile(f"{path} holds no benchmark results ({WRITE_ONE}).")
