@@ -408,9 +408,14 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
   if (std::string problem = ReadPaths(environment, options); !problem.empty()) return problem;
   if (std::string problem = JoinSpaces(options); !problem.empty()) return problem;
   if (options.counters_tabular && options.format == Format::Console &&
-      options.display == Display::Summary)
-    return "--benchmark_counters_tabular=true lays out Google Benchmark's table, which the "
-           "summary display does not show: add --combobench_display=table.";
+      options.display == Display::Summary) {
+    // Named as it was given: on the command line or in the environment.
+    const auto tabular = std::ranges::find_if(
+        given, [](const Given& g) { return g.flag->name == "benchmark_counters_tabular"; });
+    return (tabular != given.end() ? tabular->shown : "--benchmark_counters_tabular=true") +
+           " lays out Google Benchmark's table, which the summary display does not show: add "
+           "--combobench_display=table.";
+  }
   return options;
 }
 

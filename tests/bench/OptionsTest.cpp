@@ -95,7 +95,7 @@ TEST(ParseOptions, EveryBadValueIsOneSentenceNamingIt) {
        "display does not show: add --combobench_display=table."},
       {{"--combobench_display=table", "--combobench_display=summary"},
        {{"BENCHMARK_COUNTERS_TABULAR", "1"}},
-       "--benchmark_counters_tabular=true lays out"},
+       "BENCHMARK_COUNTERS_TABULAR=1 lays out"},
       // The library's spaces: pairs N:K, 1 <= K <= N <= 64, none twice, not with the curve.
       {{"--combobench_nk=49:0"},
        {},
