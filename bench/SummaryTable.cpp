@@ -146,7 +146,12 @@ std::string FormatText(const SummaryTable& table, bool color) {
   std::size_t width = 24;
   for (const SummaryRow& row : table.rows) width = std::max(width, row.name.size() + 1);
   const int name_width = static_cast<int>(width);
-  const int decimals = table.time_unit_ns <= 1 ? 0 : table.time_unit_ns <= 1000 ? 1 : 3;
+  // Down to a tenth of a microsecond in us, to microseconds in ms and s, where the passes of a
+  // list of the suite take some microseconds to some milliseconds.
+  const int decimals = table.time_unit_ns <= 1      ? 0
+                       : table.time_unit_ns <= 1000 ? 1
+                       : table.time_unit_ns <= 1e6  ? 3
+                                                    : 6;
   const std::string yellow = color ? "\033[33m" : "", red = color ? "\033[31m" : "",
                     reset = color ? "\033[m" : "";
   std::ostringstream text;

@@ -208,6 +208,12 @@ TEST(SummaryTable, TheConsoleTableRanksPerListMarksUnreliableRowsAndFitsATermina
                         "+1\\.37x ± 0\\.08 +1\\.50x ± 0\\.10\n\n  1  masks/noisy "
                         "[^\n]* !\n  1  masks/preempted [^\n]* !\n"));
   EXPECT_THAT(text, support::ContainsRegex("\n     masks/failed +ERROR: wrong output"));
+  // In seconds, a pass of a millisecond still reads as one.
+  SummaryTable seconds = table;
+  seconds.time_unit = "s";
+  seconds.time_unit_ns = 1e9;
+  EXPECT_THAT(FormatText(seconds),
+              support::ContainsRegex("\n  1  tuples/TwoThreadTripleTuples/portable +0\\.001108 "));
   // Ratios to three digits, their uncertainty to the same decimals, whatever the machine did.
   table.rows[1].Versus(Memset) = {12.84, 0.213};
   table.rows[2].Versus(Memset) = {164.2, 1553.4};
