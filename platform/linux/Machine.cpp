@@ -1,5 +1,6 @@
 #include "combobench/platform/Machine.h"
 
+#include <sys/resource.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -109,12 +110,20 @@ std::optional<double> LoadAverage() {
 }
 
 std::optional<std::uint64_t> AvailableMemory() {
+  std::optional<std::uint64_t> available;
   std::ifstream meminfo("/proc/meminfo");
   std::string line;
-  while (std::getline(meminfo, line))
+  while (!available && std::getline(meminfo, line))
     if (line.starts_with("MemAvailable:"))
-      return std::strtoull(line.c_str() + 13, nullptr, 10) * 1024;  // in kB there
-  return std::nullopt;
+      available = std::strtoull(line.c_str() + 13, nullptr, 10) * 1024;  // in kB there
+  // A limit on the process's address space (ulimit -v) leaves it what the limit has not taken.
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return available;
+  std::uint64_t pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  const std::uint64_t used = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+  const std::uint64_t left = limit.rlim_cur > used ? limit.rlim_cur - used : 0;
+  return available ? std::min(*available, left) : left;
 }
 
 }  // namespace combobench

@@ -2,8 +2,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -111,6 +113,26 @@ TEST(Machine, LoadAverageIsThere) {
   ASSERT_TRUE(load.has_value());
   EXPECT_GE(*load, 0.0);
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// A limit on the address space (ulimit -v) is memory the process cannot have: what is available
+// is at most what the limit leaves. Exits with 0 where it is.
+[[noreturn]] void AvailableUnderALimit() {
+  std::size_t pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  const rlim_t used = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)), room = 64 << 20;
+  rlimit limit{};
+  getrlimit(RLIMIT_AS, &limit);
+  limit.rlim_cur = used + room;
+  setrlimit(RLIMIT_AS, &limit);
+  const auto available = AvailableMemory();
+  std::exit(available && *available <= room ? 0 : 1);
+}
+
+TEST(AvailableMemory, IsAtMostWhatALimitOnTheAddressSpaceLeaves) {
+  EXPECT_EXIT(AvailableUnderALimit(), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace
 }  // namespace combobench

@@ -39,8 +39,8 @@ std::string OperatingSystem();
 std::optional<double> LoadAverage();
 
 // The bytes of memory the system could give this process now without swapping (Linux:
-// MemAvailable of /proc/meminfo; Windows: the available physical memory); none where it says
-// nothing.
+// MemAvailable of /proc/meminfo, at most what a limit on its address space leaves it; Windows:
+// the available physical memory); none where it says nothing.
 std::optional<std::uint64_t> AvailableMemory();
 
 // What a result file records of the machine: read once by ReadMachine(), or made up by a test.
