@@ -407,6 +407,11 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
       return g.shown + " " + problem + ".";
   if (std::string problem = ReadPaths(environment, options); !problem.empty()) return problem;
   if (std::string problem = JoinSpaces(options); !problem.empty()) return problem;
+  // A format for a summary that goes nowhere would be ignored.
+  if (const auto format = std::ranges::find_if(
+          given, [](const Given& g) { return g.flag->name == "combobench_summary_format"; });
+      format != given.end() && !options.summary_out)
+    return format->shown + " needs --combobench_summary_out=FILE beside it.";
   if (options.counters_tabular && options.format == Format::Console &&
       options.display == Display::Summary) {
     // Named as it was given: on the command line or in the environment.

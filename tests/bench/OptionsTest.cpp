@@ -88,6 +88,9 @@ TEST(ParseOptions, EveryBadValueIsOneSentenceNamingIt) {
       {{"--combobench_pin=-1"}, {}, "--combobench_pin=-1 is neither auto, off nor a CPU's number."},
       {{"--combobench_pin=2x"}, {}, "--combobench_pin=2x is neither auto, off nor a CPU's number."},
       {{"--combobench_pin="}, {}, "--combobench_pin= is neither auto, off nor a CPU's number."},
+      {{"--combobench_summary_format=csv"},
+       {},
+       "--combobench_summary_format=csv needs --combobench_summary_out=FILE beside it."},
       // Tabular counters lay out a table the summary display does not show.
       {{"--benchmark_counters_tabular=true"},
        {},
