@@ -45,6 +45,21 @@ function(expect_one_sentence script status phrase)
   endif()
 endfunction()
 
+# scripts/compare.sh on the fixtures, the new one with FROM replaced by TO: status 0 and the lines
+# that follow (as expect_lines takes them).
+function(expect_comparison_of_edited what from to)
+  file(READ ${FIXTURES}/new.json text)
+  string(REPLACE "${from}" "${to}" text "${text}")
+  file(WRITE ${OUT}/edited-new.json "${text}")
+  execute_process(
+    COMMAND bash ${COMPARE} ${FIXTURES}/old.json ${OUT}/edited-new.json
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 600)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "scripts/compare.sh on ${what} (${status}):\n${output}\n${errors}")
+  endif()
+  expect_lines("${what}" "${output}" ${ARGN})
+endfunction()
+
 # Files a user may hand the scripts by mistake.
 function(write_bad_inputs)
   file(WRITE ${OUT}/empty.json "")
@@ -108,32 +123,13 @@ if(MODE STREQUAL "compare")
 
   # Files whose yardsticks wrote different bytes (the old one's context, from before, names none:
   # zeros) are told apart.
-  file(READ ${FIXTURES}/new.json text)
-  string(REPLACE "\"context\": {" "\"context\": {\"combobench_yardstick_byte\": \"0x5a\"," text
-         "${text}")
-  file(WRITE ${OUT}/byte-new.json "${text}")
-  execute_process(
-    COMMAND bash ${COMPARE} ${FIXTURES}/old.json ${OUT}/byte-new.json
-    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 600)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "scripts/compare.sh on another byte (${status}):\n${output}\n${errors}")
-  endif()
-  expect_lines("another byte" "${output}"
+  expect_comparison_of_edited("another byte" "\"context\": {"
+    "\"context\": {\"combobench_yardstick_byte\": \"0x5a\","
     "The yardsticks wrote 0x00 bytes in the old file and 0x5a in the new")
-
   # A benchmark that failed in one file is said to have failed there, not to be missing from it.
-  file(READ ${FIXTURES}/new.json text)
-  string(REPLACE "\"run_name\": \"masks/EnumAllValues/real_time\","
-                 "\"run_name\": \"masks/EnumAllValues/real_time\", \"error_occurred\": true," text "${text}")
-  file(WRITE ${OUT}/failed-new.json "${text}")
-  execute_process(
-    COMMAND bash ${COMPARE} ${FIXTURES}/old.json ${OUT}/failed-new.json
-    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 600)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "scripts/compare.sh on a failed benchmark (${status}):\n${output}\n${errors}")
-  endif()
-  expect_lines("a failed benchmark" "${output}"
-    "Failed, with no time: `masks/EnumAllValues` in the new file\."
+  expect_comparison_of_edited("a failed benchmark" "\"run_name\": \"masks/EnumAllValues/real_time\","
+    "\"run_name\": \"masks/EnumAllValues/real_time\", \"error_occurred\": true,"
+    "Failed, with no time: `masks/EnumAllValues` in the new file\\."
     NOT "In one file only")
   # An output that cannot take the comparison is one sentence, not a traceback.
   execute_process(COMMAND bash ${COMPARE} ${FIXTURES}/old.json ${FIXTURES}/new.json
