@@ -178,6 +178,8 @@ def curve_over_k(path, report, runs, png):
 
 def save(figure, png, what):
     try:
+        # Made only now, once the file drew: a bad one leaves no folder behind.
+        png.parent.mkdir(parents=True, exist_ok=True)
         figure.savefig(png, dpi=110)
     except OSError as error:
         raise result_file.BadResultFile(f"cannot write {png}: {error.strerror.lower()}.") from None

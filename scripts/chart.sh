@@ -81,8 +81,9 @@ done
   source scripts/packages.sh
   scripts/install-deps.sh "${chart_packages[@]}"
 ) >&2
-mkdir -p "$(dirname "$out")"
 if [[ -z "$from" ]]; then
+  # The suite's result file goes beside the chart.
+  mkdir -p "$(dirname "$out")"
   from="${out%.*}.json"
   "${suite[@]}" --benchmark_out="$from" --benchmark_out_format=json "$@"
 fi

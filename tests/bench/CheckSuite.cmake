@@ -413,6 +413,19 @@ if(MODE STREQUAL "chart")
   if(EXISTS ${OUT}/bad.png)
     message(FATAL_ERROR "a bad input still drew ${OUT}/bad.png")
   endif()
+  # Nor does it leave the folder it would have drawn into.
+  file(REMOVE_RECURSE ${OUT}/new-folder ${OUT}/made)
+  expect_one_sentence(${CHART} 1 "cannot read [^ ]*missing.json: no such file"
+                      --from ${OUT}/missing.json --out ${OUT}/new-folder/chart.png)
+  if(EXISTS ${OUT}/new-folder)
+    message(FATAL_ERROR "a bad input left the folder ${OUT}/new-folder")
+  endif()
+  # A good one draws into a folder that is not there yet.
+  execute_process(COMMAND bash ${CHART} --from ${FIXTURES}/new.json --out ${OUT}/made/chart.png
+                  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 600)
+  if(NOT status EQUAL 0 OR NOT EXISTS ${OUT}/made/chart.png)
+    message(FATAL_ERROR "chart.sh into a new folder (${status}):\n${errors}")
+  endif()
   return()
 endif()
 
