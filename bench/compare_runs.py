@@ -225,6 +225,12 @@ def full_compare(old_path, new_path):
     print("```\n")
 
 
+def discard_output():
+    """Points standard output at the null device, so that Python's flush at exit does not fail
+    again on what is left in its buffer."""
+    os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--full", action="store_true")
@@ -245,10 +251,10 @@ def main():
         sys.exit(1)
     except BrokenPipeError:
         # A reader that stopped early (| head) wants no more: end as the shell's tools do.
-        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        discard_output()
         sys.exit(141)
     except OSError as error:
-        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        discard_output()
         print(f"{args.prog}: could not write the comparison: {error.strerror}.", file=sys.stderr)
         sys.exit(1)
 
