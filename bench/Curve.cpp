@@ -218,8 +218,10 @@ CurveFit FitCurve(const std::vector<SpaceSize>& pairs,
 
 std::vector<SuiteEntry> CurveOverKEntries(
     const std::vector<SpaceSize>& pairs,
-    const std::function<bool(const std::string& name)>& selected, const LibraryCalls& library) {
-  std::vector<SuiteEntry> entries = SpaceEntries(pairs, CurveSelects(selected), library);
+    const std::function<bool(const std::string& name)>& selected, const LibraryCalls& library,
+    Build build) {
+  std::vector<SuiteEntry> entries =
+      SpaceEntries(pairs, CurveSelects(selected), library, {}, ListlessVisitRanks, build);
   // SpaceEntries makes every row of a space it builds; the curve times its own.
   std::erase_if(entries, [](const SuiteEntry& entry) {
     return !entry.Baseline() && !IsCurveRow(entry.name);
@@ -229,7 +231,7 @@ std::vector<SuiteEntry> CurveOverKEntries(
 
 std::vector<SuiteEntry> CurveEntries(VectorPath path,
                                      const std::function<bool(const std::string& name)>& selected,
-                                     const std::vector<int>& bits) {
+                                     const std::vector<int>& bits, Build build) {
   std::vector<const CurveStrategy*> strategies;
   for (const CurveStrategy& strategy : CurveStrategies())
     if (CurveRuns(strategy, path)) strategies.push_back(&strategy);
@@ -245,28 +247,32 @@ std::vector<SuiteEntry> CurveEntries(VectorPath path,
     for (const YardstickRow& yardstick : Yardsticks())
       any = any || selected(std::string(yardstick.name) + "/" + bytes);
     if (!any) continue;
-    const auto lists = Allocate(n, allocated);
-    const std::span<std::uint64_t> list = lists->List();
+    const auto lists = build == Build::Runnable ? Allocate(n, allocated) : nullptr;
     for (const CurveStrategy* strategy : strategies) {
       SuiteEntry entry;
       entry.name = CurveName(*strategy, n, path);
-      entry.bytes = list.size_bytes();
-      entry.combinations = std::int64_t(list.size());
-      entry.pass = [lists, list, n, path, cache, fill = strategy->fill] {
-        fill(list, n, path, cache);
-        return std::int64_t(lists->reference.size());
-      };
-      entry.output = std::as_writable_bytes(list);
-      entry.expected = std::as_bytes(std::span(lists->reference));
-      entry.before = lists->Before();
-      entry.after = lists->After();
+      entry.bytes = CurveLength(n) * sizeof(std::uint64_t);
+      entry.combinations = std::int64_t(CurveLength(n));
+      entry.pass = UnbuiltPass;
+      if (lists) {
+        const std::span<std::uint64_t> list = lists->List();
+        entry.pass = [lists, list, n, path, cache, fill = strategy->fill] {
+          fill(list, n, path, cache);
+          return std::int64_t(lists->reference.size());
+        };
+        entry.output = std::as_writable_bytes(list);
+        entry.expected = std::as_bytes(std::span(lists->reference));
+        entry.before = lists->Before();
+        entry.after = lists->After();
+      }
       entries.push_back(std::move(entry));
     }
     const SuiteEntry workload = entries.back();
     for (const YardstickRow& yardstick : Yardsticks()) {
       SuiteEntry entry = YardstickEntry(yardstick.kind, workload, path);
       // The yardsticks keep the lists alive too.
-      entry.pass = [lists, pass = entry.pass] { return pass(); };
+      entry.pass = lists ? [lists, pass = entry.pass] { return pass(); }
+                         : std::function<std::int64_t()>(UnbuiltPass);
       entries.push_back(std::move(entry));
     }
   }

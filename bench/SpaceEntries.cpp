@@ -366,24 +366,27 @@ using DigestResult = std::array<std::uint64_t, 3>;
 
 // Everything the rows of one space write and are checked against, alive as long as any row. A
 // space without lists (`listed` false) has its references of the sampled ranks and of the
-// visited range from plain unranks and odometers, not from whole lists.
+// visited range from plain unranks and odometers, not from whole lists. Built NamesOnly, it
+// holds nothing but the space's sizes.
 struct SpaceLists {
-  SpaceLists(SpaceSize size, bool listed, combinations::Range visited)
+  SpaceLists(SpaceSize size, bool listed, combinations::Range visited, Build build)
       : space(size.n, size.k),
         k(static_cast<std::size_t>(size.k)),
         count(static_cast<std::size_t>(space.Count())),
         visits(visited),
         listed(listed),
-        reference_masks(listed ? ReferenceMasks(size) : std::vector<Mask>{}),
-        reference_tuples(listed ? ReferenceTuples(size) : std::vector<Number>{}),
-        masks(listed ? count * sizeof(Mask) : 0),
-        tuples(listed ? count * k : 0),
-        masks_digest(sizeof(DigestResult)),
-        tuples_digest(sizeof(DigestResult)),
-        masks_at(Samples() * sizeof(Mask)),
-        tuples_at(Samples() * k),
-        rank_of_masks(Samples() * sizeof(Rank)),
-        rank_of_tuples(Samples() * sizeof(Rank)) {
+        built(build == Build::Runnable),
+        reference_masks(listed && built ? ReferenceMasks(size) : std::vector<Mask>{}),
+        reference_tuples(listed && built ? ReferenceTuples(size) : std::vector<Number>{}),
+        masks(listed && built ? count * sizeof(Mask) : 0),
+        tuples(listed && built ? count * k : 0),
+        masks_digest(built ? sizeof(DigestResult) : 0),
+        tuples_digest(built ? sizeof(DigestResult) : 0),
+        masks_at(built ? Samples() * sizeof(Mask) : 0),
+        tuples_at(built ? Samples() * k : 0),
+        rank_of_masks(built ? Samples() * sizeof(Rank) : 0),
+        rank_of_tuples(built ? Samples() * sizeof(Rank) : 0) {
+    if (!built) return;
     Digest of_masks(VectorPath::Portable), of_tuples(VectorPath::Portable);
     if (listed) {
       of_masks.Add(std::as_bytes(std::span(reference_masks)));
@@ -430,7 +433,7 @@ struct SpaceLists {
   std::size_t k, count;
   // The ranks the visits pass.
   combinations::Range visits;
-  bool listed;
+  bool listed, built;
   std::vector<Mask> reference_masks;
   std::vector<Number> reference_tuples;
   GuardedBytes masks, tuples, masks_digest, tuples_digest;
@@ -446,11 +449,12 @@ bool IsFillRow(const std::string& name) {
   return name.ends_with("/Fill") || name.ends_with("/FillAll");
 }
 
-// An entry whose pass writes `out` and must leave `expected` there.
-SuiteEntry Row(const GuardedBytes& out, std::span<const std::byte> expected,
+// An entry whose pass writes the `bytes` of `out` (none where built NamesOnly) and must leave
+// `expected` there.
+SuiteEntry Row(const GuardedBytes& out, std::size_t bytes, std::span<const std::byte> expected,
                std::int64_t combinations, std::function<std::int64_t()> pass) {
   SuiteEntry entry;
-  entry.bytes = out.List().size();
+  entry.bytes = bytes;
   entry.combinations = combinations;
   entry.pass = std::move(pass);
   entry.output = out.List();
@@ -467,6 +471,9 @@ std::vector<SuiteEntry> Rows(SpaceSize size, const std::shared_ptr<SpaceLists>& 
   const auto all = static_cast<std::int64_t>(l.count);
   const auto visited = static_cast<std::int64_t>(l.visits.count);
   const auto samples = static_cast<std::int64_t>(l.Samples());
+  // The lists' sizes, which a space without lists has none of.
+  const std::size_t mask_bytes = l.listed ? l.count * sizeof(Mask) : 0,
+                    tuple_bytes = l.listed ? l.count * l.k : 0, digest_bytes = sizeof(DigestResult);
   const auto visit = [path = library.path](const GuardedBytes& out, const auto& call,
                                            const Space& space, combinations::Range range) {
     Digest digest(path);
@@ -476,50 +483,52 @@ std::vector<SuiteEntry> Rows(SpaceSize size, const std::shared_ptr<SpaceLists>& 
     return static_cast<std::int64_t>(passed);
   };
   std::vector<SuiteEntry> rows = {
-      Row(l.masks, std::as_bytes(std::span(l.reference_masks)), all,
+      Row(l.masks, mask_bytes, std::as_bytes(std::span(l.reference_masks)), all,
           [lists, call = library.fill_masks] {
             call(lists->space, lists->masks.As<Mask>());
             return std::int64_t(lists->count);
           }),
-      Row(l.masks, std::as_bytes(std::span(l.reference_masks)), all,
+      Row(l.masks, mask_bytes, std::as_bytes(std::span(l.reference_masks)), all,
           [lists, &filler, call = library.fill_masks_all] {
             call(filler, lists->space, lists->masks.As<Mask>());
             return std::int64_t(lists->count);
           }),
-      Row(l.masks_digest, std::as_bytes(std::span(l.masks_digest_expected)), visited,
+      Row(l.masks_digest, digest_bytes, std::as_bytes(std::span(l.masks_digest_expected)), visited,
           [lists, visit, call = library.visit_masks] {
             return visit(lists->masks_digest, call, lists->space, lists->visits);
           }),
-      Row(l.tuples, std::as_bytes(std::span(l.reference_tuples)), all,
+      Row(l.tuples, tuple_bytes, std::as_bytes(std::span(l.reference_tuples)), all,
           [lists, call = library.fill_tuples] {
             call(lists->space, lists->tuples.As<Number>());
             return std::int64_t(lists->count);
           }),
-      Row(l.tuples, std::as_bytes(std::span(l.reference_tuples)), all,
+      Row(l.tuples, tuple_bytes, std::as_bytes(std::span(l.reference_tuples)), all,
           [lists, &filler, call = library.fill_tuples_all] {
             call(filler, lists->space, lists->tuples.As<Number>());
             return std::int64_t(lists->count);
           }),
-      Row(l.tuples_digest, std::as_bytes(std::span(l.tuples_digest_expected)), visited,
+      Row(l.tuples_digest, digest_bytes, std::as_bytes(std::span(l.tuples_digest_expected)),
+          visited,
           [lists, visit, call = library.visit_tuples] {
             return visit(lists->tuples_digest, call, lists->space, lists->visits);
           }),
-      Row(l.masks_at, std::as_bytes(std::span(l.sampled_masks)), samples,
+      Row(l.masks_at, l.Samples() * sizeof(Mask), std::as_bytes(std::span(l.sampled_masks)),
+          samples,
           [lists, call = library.masks_at] {
             call(lists->space, lists->ranks, lists->masks_at.As<Mask>());
             return std::int64_t(lists->ranks.size());
           }),
-      Row(l.tuples_at, std::as_bytes(std::span(l.sampled_tuples)), samples,
+      Row(l.tuples_at, l.Samples() * l.k, std::as_bytes(std::span(l.sampled_tuples)), samples,
           [lists, call = library.tuples_at] {
             call(lists->space, lists->ranks, lists->tuples_at.As<Number>());
             return std::int64_t(lists->ranks.size());
           }),
-      Row(l.rank_of_masks, std::as_bytes(std::span(l.ranks)), samples,
+      Row(l.rank_of_masks, l.Samples() * sizeof(Rank), std::as_bytes(std::span(l.ranks)), samples,
           [lists, call = library.rank_of_masks] {
             call(lists->space, lists->sampled_masks, lists->rank_of_masks.As<Rank>());
             return std::int64_t(lists->ranks.size());
           }),
-      Row(l.rank_of_tuples, std::as_bytes(std::span(l.ranks)), samples,
+      Row(l.rank_of_tuples, l.Samples() * sizeof(Rank), std::as_bytes(std::span(l.ranks)), samples,
           [lists, call = library.rank_of_tuples] {
             call(lists->space, lists->sampled_tuples, lists->rank_of_tuples.As<Rank>());
             return std::int64_t(lists->ranks.size());
@@ -534,6 +543,7 @@ std::vector<SuiteEntry> Rows(SpaceSize size, const std::shared_ptr<SpaceLists>& 
     if (row.name.ends_with("/Visit"))
       row.bytes = l.visits.count * (row.name.starts_with("masks") ? sizeof(Mask) : l.k);
     row.calls = row.name.starts_with("ranks");
+    if (!l.built) row.pass = UnbuiltPass;
   }
   // Without lists, nothing to fill.
   if (!l.listed) std::erase_if(rows, [](const SuiteEntry& row) { return IsFillRow(row.name); });
@@ -610,8 +620,8 @@ bool SpaceSelected(SpaceSize size, const std::function<bool(const std::string& n
 std::vector<SuiteEntry> SpaceEntries(const std::vector<SpaceSize>& spaces,
                                      const std::function<bool(const std::string& name)>& selected,
                                      const LibraryCalls& library,
-                                     const std::vector<SpaceSize>& listless,
-                                     std::uint64_t visited) {
+                                     const std::vector<SpaceSize>& listless, std::uint64_t visited,
+                                     Build build) {
   std::vector<SuiteEntry> entries;
   // One yardstick of each kind per size of list, over the first list of that size.
   std::set<std::size_t> sizes;
@@ -627,7 +637,8 @@ std::vector<SuiteEntry> SpaceEntries(const std::vector<SpaceSize>& spaces,
     std::shared_ptr<SpaceLists> lists;
     try {
       lists = std::make_shared<SpaceLists>(
-          size, listed, listed ? Space(size.n, size.k).All() : ListlessVisitRange(size, visited));
+          size, listed, listed ? Space(size.n, size.k).All() : ListlessVisitRange(size, visited),
+          build);
     } catch (const std::bad_alloc&) {
       throw std::runtime_error("out of memory for the lists of " + std::to_string(size.k) + " of " +
                                std::to_string(size.n) + " and their references (" +
@@ -645,7 +656,8 @@ std::vector<SuiteEntry> SpaceEntries(const std::vector<SpaceSize>& spaces,
     for (const YardstickRow& yardstick : Yardsticks()) {
       SuiteEntry entry = YardstickEntry(yardstick.kind, entries[index], library.path);
       // The yardsticks keep the lists they write alive too.
-      entry.pass = [kept, pass = entry.pass] { return pass(); };
+      entry.pass = build == Build::Runnable ? [kept, pass = entry.pass] { return pass(); }
+                                            : std::function<std::int64_t()>(UnbuiltPass);
       yardsticks.push_back(std::move(entry));
     }
   }

@@ -95,8 +95,9 @@ SuiteEntry YardstickEntry(Yardstick yardstick, const SuiteEntry& workload, Vecto
   const YardstickRow& row = RowOf(yardstick);
   const std::span<std::byte> bytes = workload.output;
   SuiteEntry entry;
-  entry.name = std::string(row.name) + "/" + std::to_string(bytes.size());
-  entry.bytes = bytes.size();
+  // From the workload's size, which an entry built for listing has without a list.
+  entry.name = std::string(row.name) + "/" + std::to_string(workload.bytes);
+  entry.bytes = workload.bytes;
   entry.yardstick = yardstick;
   entry.combinations = workload.combinations;
   if (row.threads != nullptr) entry.threads = row.threads();

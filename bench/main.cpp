@@ -121,14 +121,20 @@ int main(int argc, char** argv) {
     const int status = bench::RunSuite(
         options,
         [&options, &fit, &library, &spaces] {
+          // A listing needs the names alone: the lists of the curves and of large spaces take
+          // gigabytes and seconds to build.
+          const bench::Build build =
+              options.list_tests ? bench::Build::NamesOnly : bench::Build::Runnable;
+          const auto selected = bench::FilterSelects(options.filter);
           if (options.curve)
-            return bench::CurveEntries(options.Paths().back(),
-                                       bench::FilterSelects(options.filter));
+            return bench::CurveEntries(options.Paths().back(), selected,
+                                       {std::begin(bench::CurveBits), std::end(bench::CurveBits)},
+                                       build);
           if (!options.curve_k.empty())
-            return bench::CurveOverKEntries(fit.kept, bench::FilterSelects(options.filter));
+            return bench::CurveOverKEntries(fit.kept, selected, library, build);
           if (!options.spaces.empty())
-            return bench::SpaceEntries(options.spaces, bench::FilterSelects(options.filter),
-                                       library, spaces.listless);
+            return bench::SpaceEntries(options.spaces, selected, library, spaces.listless,
+                                       bench::ListlessVisitRanks, build);
           return DefaultEntries(options.Paths());
         },
         context);

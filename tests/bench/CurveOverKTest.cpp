@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ListedEntries.h"
 #include "ParsedOptions.h"
 #include "combobench/bench/Check.h"
 #include "combobench/bench/Curve.h"
@@ -169,6 +170,17 @@ TEST(CurveOverKEntries, OnlyThePairsTheFilterTakesAreBuilt) {
             (std::set<std::string>{"masks3of10/Fill", "masks3of10/FillAll", "tuples3of10/Fill",
                                    "tuples3of10/FillAll", "memset/960", "store/960",
                                    "store_all/960", "memset/360", "store/360", "store_all/360"}));
+}
+
+// Listed, both curves name what they run without building a list.
+TEST(CurveOverKEntries, BuiltForListingTheyAreTheRunsEntriesWithoutLists) {
+  const std::vector<SpaceSize> pairs = {{10, 6}, {16, 8}, {9, 3}};
+  const auto filter = [](const std::string& name) { return !name.starts_with("tuples8of16"); };
+  testing::ExpectListedAlike(CurveOverKEntries(pairs, filter, Library(), Build::NamesOnly),
+                             CurveOverKEntries(pairs, filter));
+  const VectorPath path = SupportedPaths().back();
+  testing::ExpectListedAlike(CurveEntries(path, Every, {16, 20}, Build::NamesOnly),
+                             CurveEntries(path, Every, {16, 20}));
 }
 
 // The whole run at tiny sizes: every row measured beside its yardsticks; a wrong fill planted

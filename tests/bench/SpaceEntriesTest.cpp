@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ListedEntries.h"
 #include "ParsedOptions.h"
 #include "combobench/bench/Check.h"
 #include "combobench/bench/Suite.h"
@@ -270,6 +271,19 @@ TEST(SpaceEntries, ASpaceWithoutListsHasItsRanksAndAVisitOfItsMiddleChecked) {
   EXPECT_TRUE(SpaceEntries({large}, [](const std::string& name) { return name.ends_with("/Fill"); },
                            Library(), {large})
                   .empty());
+}
+
+// What --benchmark_list_tests shows: the entries a run builds, with none of their lists; those of
+// 20 of 40 would take 4.2 TB.
+TEST(SpaceEntries, BuiltForListingTheyAreTheRunsEntriesWithoutLists) {
+  const std::vector<SpaceSize> spaces = {{9, 8}, {12, 5}, {20, 10}};
+  const auto filter = [](const std::string& name) { return !name.starts_with("tuples12"); };
+  testing::ExpectListedAlike(
+      SpaceEntries(spaces, filter, Library(), {{20, 10}}, 1001, Build::NamesOnly),
+      SpaceEntries(spaces, filter, Library(), {{20, 10}}, 1001));
+  const auto huge = SpaceEntries({{40, 20}}, Every, Library(), {}, 1001, Build::NamesOnly);
+  EXPECT_EQ(Named(huge, "tuples20of40/FillAll").bytes, Binomial(40, 20) * 20);
+  EXPECT_NO_THROW(Named(huge, "store_all/" + std::to_string(Binomial(40, 20) * 8)));
 }
 
 // A path no processor runs: every fill and visit built on it refuses, so each is built on the

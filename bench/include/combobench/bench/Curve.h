@@ -21,12 +21,14 @@ inline constexpr int CurveBits[] = {16, 20, 24, 28, 33, 38, 42, 46, 50, 53, 56};
 // tables, on `path`), named "masks<n>/<strategy>", each checked against a list built by six nested
 // loops; and each yardstick of the same bytes (and on AVX-512 the triple table with
 // non-temporal stores, always and chosen by size). The lists are allocated here, once per n, and
-// only for an n of which `selected` takes some entry's name: about 1.4 GB for every n up to 56.
+// only for an n of which `selected` takes some entry's name: about 1.4 GB for every n up to 56,
+// none where built NamesOnly.
 // Throws std::runtime_error saying which list and how many megabytes where memory runs out.
 std::vector<SuiteEntry> CurveEntries(VectorPath path,
                                      const std::function<bool(const std::string& name)>& selected,
                                      const std::vector<int>& bits = {std::begin(CurveBits),
-                                                                     std::end(CurveBits)});
+                                                                     std::end(CurveBits)},
+                                     Build build = Build::Runnable);
 
 // The cost curve over k (--combobench_curve_k): the library's fills of masks and tuples, on one
 // thread and on every usable CPU, on the spaces of k of n for several k, each panel's n chosen
@@ -71,9 +73,10 @@ CurveFit FitCurve(const std::vector<SpaceSize>& pairs,
 // "masks8of42/FillAll") and each yardstick of the bytes of its mask and of its tuple list, once
 // per size; made by SpaceEntries, every list checked against its plain reference before and
 // after timing, between guards. The other rows of a space are neither built nor run.
+// Built NamesOnly, no list or reference is.
 std::vector<SuiteEntry> CurveOverKEntries(
     const std::vector<SpaceSize>& pairs,
     const std::function<bool(const std::string& name)>& selected,
-    const LibraryCalls& library = Library());
+    const LibraryCalls& library = Library(), Build build = Build::Runnable);
 
 }  // namespace combobench::bench

@@ -32,6 +32,14 @@ struct Entry {
   bool Baseline() const { return yardstick.has_value(); }
 };
 
+// What an entry builder makes: entries that run, with their lists and references; or, for
+// --benchmark_list_tests, the same names, sizes and threads with no list allocated and passes
+// that throw std::logic_error.
+enum class Build { Runnable, NamesOnly };
+
+// The pass of an entry built NamesOnly.
+std::int64_t UnbuiltPass();
+
 // One timed thing of the suite, and how it runs.
 struct SuiteEntry : Entry {
   // One pass; returns the count of combinations it reports (or written bytes for a yardstick).

@@ -127,12 +127,14 @@ bool SpaceSelected(SpaceSize space, const std::function<bool(const std::string& 
 // A space also in `listless` has no list: no fill rows and no yardsticks; its visits pass
 // ListlessVisitRange(space, visited), its ranks and visits checked against plain unranks and
 // odometers over the same ranks.
+// Built NamesOnly, the same entries hold no list or reference: a few bytes a space.
 // Throws std::runtime_error saying how many megabytes a space needed where memory runs out.
 std::vector<SuiteEntry> SpaceEntries(const std::vector<SpaceSize>& spaces,
                                      const std::function<bool(const std::string& name)>& selected,
                                      const LibraryCalls& library = Library(),
                                      const std::vector<SpaceSize>& listless = {},
-                                     std::uint64_t visited = ListlessVisitRanks);
+                                     std::uint64_t visited = ListlessVisitRanks,
+                                     Build build = Build::Runnable);
 
 // The references, by means independent of the library: every tuple in lexicographic order
 // from an odometer over the numbers, every mask in ascending order from one over the bits.
