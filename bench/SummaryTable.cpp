@@ -28,11 +28,11 @@ std::string Shown(const Ratio& ratio) {
 }
 
 // A column's cell in the Markdown or console table: `none` where the row lacks the figure, and
-// where a yardstick is not held against the yardstick of the column, `yardstick`.
+// `yardstick` in a yardstick's own column; empty under the yardsticks it is not held against.
 std::string Cell(const Column& column, const SummaryRow& row, const std::string& none,
                  const std::string& yardstick) {
   if (column.ratio) {
-    if (!HeldAgainst(row, *column.ratio)) return row.Baseline() ? yardstick : "";
+    if (!HeldAgainst(row, *column.ratio)) return row.yardstick == column.ratio ? yardstick : "";
     const auto& ratio = row.Versus(*column.ratio);
     return ratio ? Shown(*ratio) : none;
   }

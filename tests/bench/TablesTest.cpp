@@ -256,6 +256,14 @@ TEST(Yardsticks, EachHasItsEntriesAndARatioInEveryFormat) {
     // On the console in its own column, or in the one it is shown as.
     const Yardstick column = yardstick.shown_as.value_or(yardstick.kind);
     EXPECT_THAT(text, HasSubstr(" vs " + std::string(RowOf(column).name)));
+    // In Markdown a yardstick's row reads "baseline" in its own column alone: a ratio to each
+    // yardstick before it, nothing under those after it.
+    std::string cells;
+    for (const YardstickRow& other : Yardsticks())
+      cells += Index(other.kind) < Index(yardstick.kind)    ? " [0-9.]+x[^|]* \\|"
+               : Index(other.kind) == Index(yardstick.kind) ? " baseline \\|"
+                                                            : "  \\|";
+    EXPECT_THAT(Line(md, "|  | `" + name + "/64`"), support::ContainsRegex(cells + "[^|]*\\|$"));
   }
 }
 
