@@ -31,4 +31,6 @@ bool EnableTerminalEscapes(std::FILE* stream) {
 
 void OpenClosedStandardStreams() {}
 
+void IgnoreBrokenPipes() {}
+
 }  // namespace combobench

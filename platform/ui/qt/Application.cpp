@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "combobench/platform/MessageDisplay.h"
+#include "combobench/platform/Terminal.h"
 
 namespace combobench::ui {
 namespace {
@@ -45,11 +46,16 @@ struct TApplication::Native {
 
 TApplication::TApplication() : native_(std::make_unique<Native>()) {
   if (Application != nullptr) throw std::logic_error("an application object exists already");
+  // Before Qt connects to the display: started with standard error closed, the connection took
+  // its number, and the notice of a refused priority went into it and hung the window.
+  OpenClosedStandardStreams();
+  // That notice to a standard error whose reader has gone must not end the program.
+  IgnoreBrokenPipes();
   // Without this check Qt aborts the process with a message of its own.
   if (!Set("QT_QPA_PLATFORM") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY"))
     throw std::runtime_error(
-        "combobench is a desktop program and needs a graphical display, but none is set "
-        "(DISPLAY and WAYLAND_DISPLAY are empty)");
+        "this desktop program needs a graphical display, but none is set (DISPLAY and "
+        "WAYLAND_DISPLAY are empty)");
   const QtMessageHandler previous = qInstallMessageHandler(StartupMessages);
   native_->app = std::make_unique<QApplication>(native_->argc, native_->argv);
   qInstallMessageHandler(previous);

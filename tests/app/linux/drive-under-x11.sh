@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs combobench on a private virtual display with a real window manager (openbox, which frames
 # windows as desktops do) and presses Button1 as a person would: the result box, frame included,
-# must stand at the centre of the screen, and Enter must close it.
+# must stand at the centre of the screen, and Enter must close it. Then twice more where the
+# system refuses the raise of priority, whose notice goes to standard error: started with it
+# closed, and with it a pipe whose reader has gone; the box must come and close all the same.
 set -euo pipefail
 program=$1
 
@@ -74,3 +76,33 @@ await 60 "keyboard focus in the message box" box_focused
 xdotool key Return
 await 60 "closing of the message box" box_closed
 echo "Button1: message box centred with its frame (x=$((centre_x / 2)), y=$((centre_y / 2))) and closed"
+
+# The raise refused, as to any user but root: root without the capability and no room to lower
+# its nice value.
+refused=(setpriv --inh-caps=-sys_nice --bounding-set=-sys_nice prlimit --nice=0:0 --)
+[[ $(id -u) -eq 0 ]] || refused=()
+press_button1_where() {
+  local what=$1
+  kill "$app" 2>/dev/null || true
+  wait "$app" 2>/dev/null || true
+  await 60 "end of the window before the one $what" \
+    bash -c '! xdotool search --onlyvisible --name "^Form1$"'
+  case $what in
+    "with standard error closed") "${refused[@]}" "$program" 2>&- & ;;
+    "with standard error a pipe whose reader has gone") "${refused[@]}" "$program" 2> >(true) & ;;
+  esac
+  app=$!
+  watched=$app
+  await 600 "window Form1 $what" xdotool search --onlyvisible --name '^Form1$'
+  form=$(xdotool search --onlyvisible --name '^Form1$' | head -1)
+  xdotool mousemove --window "$form" 317 236 click 1
+  await 900 "message box after Button1 $what" box_open
+  box=$(box_open | head -1)
+  await 60 "keyboard focus in the message box $what" box_focused
+  xdotool key Return
+  await 60 "closing of the message box $what" box_closed
+  kill -0 "$app" 2>/dev/null || fail "the program ended after its message box $what"
+  echo "Button1 $what: message box shown and closed"
+}
+press_button1_where "with standard error closed"
+press_button1_where "with standard error a pipe whose reader has gone"

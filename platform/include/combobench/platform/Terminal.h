@@ -18,4 +18,9 @@ bool EnableTerminalEscapes(std::FILE* stream);
 // meant for the console. Nothing on Windows, whose files are not numbered so.
 void OpenClosedStandardStreams();
 
+// Makes a write to a pipe whose reader has gone fail (EPIPE) rather than end the process: for a
+// program whose standard streams carry only notices, such as the window's. Nothing on Windows,
+// which has no such signal.
+void IgnoreBrokenPipes();
+
 }  // namespace combobench
