@@ -75,6 +75,20 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
       form->Layout();
       return 0;
     }
+    // The form keeps its control's focus while another window is active (a message box) and gives
+    // it back when it is active again; without this the focus stayed on the form itself, at start
+    // and after every box, and Space or Enter pressed nothing until Tab.
+    case WM_ACTIVATE:
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window, focus)) form->focus = focus;
+      } else if (HIWORD(wparam) == 0) {  // not minimised
+        form->RestoreFocus();
+      }
+      return 0;
+    case WM_SETFOCUS:
+      form->RestoreFocus();
+      return 0;
     case WM_CLOSE:
       // The form object lives on; its window is only hidden, as a closed form is.
       ShowWindow(window, SW_HIDE);
@@ -138,6 +152,12 @@ void TForm::Native::Layout() {
     SendMessageW(button->window(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   }
   if (old_font != nullptr) DeleteObject(old_font);
+}
+
+void TForm::Native::RestoreFocus() {
+  HWND to = focus != nullptr && IsChild(window, focus) ? focus : nullptr;
+  if (to == nullptr) to = GetNextDlgTabItem(window, nullptr, FALSE);
+  if (to != nullptr) SetFocus(to);
 }
 
 TForm::TForm(const TFormDefinition& definition) : native_(std::make_unique<Native>()) {

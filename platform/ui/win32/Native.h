@@ -54,10 +54,14 @@ struct TForm::Native {
   int pixels_per_inch = 96;
   UINT dpi = 96;
   HFONT font = nullptr;
-  bool main = false;  // closing it ends the message loop
+  bool main = false;     // closing it ends the message loop
+  HWND focus = nullptr;  // the child that had the keyboard focus when the form was last active
 
   // Sizes the window and places and sets the font of every button for `dpi`.
   void Layout();
+  // Gives the keyboard focus back to `focus`, or where none is kept to the first control in tab
+  // order, as a dialog does.
+  void RestoreFocus();
 };
 
 // Registers the window class of forms; once per process.

@@ -2,7 +2,8 @@
 # Runs combobench.exe under Wine on a private virtual display and uses it as a person would: the
 # window "Form1" opens at its client size at 96 dpi, each button brings its result message box,
 # centred on the screen, Enter closes it, the window answers again, Tab and Space press the next
-# button, and Alt+F4 ends the program with status 0.
+# button, and Alt+F4 ends the program with status 0. The keyboard focus is on Button1 at start,
+# and back on the button pressed once its box has closed: Space presses it.
 #
 # With no window manager, the display sends keys to the window under the pointer, and Wine hands
 # them to the window it holds active, or drops them while it holds none. So every key here is
@@ -92,10 +93,23 @@ press() {
   close_result "$name" "$before"
 }
 
+# Space at start: Button1 has the focus, as the first in tab order. The pointer over the window,
+# away from the buttons, so that the display sends the key to the program.
+xdotool mousemove --window "$form" 40 40
+before=$(cpu_ticks "$app")
+xdotool key space
+close_result "Space at start" "$before"
 press Button1 236
 button1_ticks=$run_ticks
 press Button2 292
 button2_ticks=$run_ticks
+# The box closed, the focus is back on Button2: Space runs its 10000 tuple passes again.
+before=$(cpu_ticks "$app")
+xdotool key space
+close_result "Space after Button2's box" "$before"
+((run_ticks * 2 > button2_ticks && run_ticks > 2 * button1_ticks)) ||
+  fail "Space after Button2's box ran a run of $run_ticks CPU ticks, not Button2's ($button2_ticks; Button1's: $button1_ticks)"
+echo "Space after Button2's box pressed Button2 again"
 press Button3 348
 press Button1 236  # the window still answers
 
