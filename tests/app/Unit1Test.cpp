@@ -154,6 +154,19 @@ TEST_F(Form1Test, ButtonsWorkInAnyOrderAnyNumberOfTimes) {
   EXPECT_THAT(repetitions, ElementsAre(10000, 1000, 1000, 10000, 10000, 10000, 1000));
 }
 
+// The keys that press the focused button, as on Windows: Space, and Enter of either kind.
+TEST_F(Form1Test, TheKeysOfAButtonPressTheFocusedOne) {
+  form->Show();
+  for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+    runs.clear();
+    QPushButton& button = Native(form->Button2);
+    button.setFocus();
+    QTest::keyClick(&button, key);
+    ASSERT_EQ(runs.size(), 1u) << "key " << key;
+    EXPECT_EQ(runs[0].repetitions, 10000) << "key " << key;
+  }
+}
+
 TEST_F(Form1Test, ExceptionInAHandlerIsShownAndTheWindowAnswersTheNextClick) {
   run = [](const Workload&, const TBenchmarkSettings&) {
     throw std::runtime_error("priority refused");

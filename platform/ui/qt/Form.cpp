@@ -58,6 +58,9 @@ TButton& TForm::AddButton(const TButtonDefinition& definition) {
   widget->setGeometry(Scaled(definition.Left, Scale()), Scaled(definition.Top, Scale()),
                       Scaled(definition.Width, Scale()), Scaled(definition.Height, Scale()));
   widget->setFocusPolicy(Qt::StrongFocus);
+  // Enter presses the focused button, as Space does and as on Windows; outside a dialog Qt's
+  // buttons take only Space.
+  widget->setAutoDefault(true);
   auto button =
       std::make_unique<QtButton>(*widget, std::string(definition.Name), definition.TabOrder);
   QtButton& added = *button;
