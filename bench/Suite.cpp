@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwctype>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -128,6 +129,18 @@ std::size_t Selected(const std::string& filter, const std::vector<SuiteEntry>& e
 // std::runtime_error, in one sentence, where the run may not use the CPU asked for; the CPU the
 // run starts on is given up, and that said, where the system will not keep the thread there
 // (a Windows process spread over several processor groups has no mask to pin within).
+// `path` made absolute, its links and dots resolved as far as it exists; lexically where even that
+// fails. Absolute first: of a relative path that does not exist yet, weakly_canonical leaves it
+// relative, and `r.json` and `$PWD/r.json` would differ.
+std::filesystem::path Resolved(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  if (error) return fs::path(path).lexically_normal();
+  const fs::path resolved = fs::weakly_canonical(absolute, error);
+  return error ? absolute.lexically_normal() : resolved;
+}
+
 // Whether two paths name one file that is or would be written whole (a device or a pipe, such as
 // /dev/null, takes both): the same after links and dots, or the same file by another name.
 bool SameFile(const std::string& a, const std::string& b) {
@@ -136,8 +149,13 @@ bool SameFile(const std::string& a, const std::string& b) {
   const fs::file_status status = fs::status(a, error);
   if (fs::exists(status) && !fs::is_regular_file(status)) return false;
   if (fs::equivalent(a, b, error)) return true;
-  const fs::path first = fs::weakly_canonical(a, error), second = fs::weakly_canonical(b, error);
-  return !error && first == second;
+  auto first = Resolved(a).native(), second = Resolved(b).native();
+#ifdef _WIN32
+  // Names that differ in case name one file there (ASCII letters: the names people type).
+  for (auto* name : {&first, &second})
+    for (wchar_t& c : *name) c = static_cast<wchar_t>(std::towupper(c));
+#endif
+  return first == second;
 }
 
 struct Pin {

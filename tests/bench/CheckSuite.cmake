@@ -595,7 +595,12 @@ if(MODE STREQUAL "bad-flags")
     "--combobench_pin=65535|--combobench_pin=65535: CPU 65535 is not one this thread may run on"
     "--combobench_summary_out=${OUT}/r.json|--benchmark_out and --combobench_summary_out name the same file"
     "--combobench_summary_out=${OUT}/./sub/../r.json|--benchmark_out and --combobench_summary_out name the same file"
+    "--combobench_summary_out=r.json|--benchmark_out and --combobench_summary_out name the same file"
     "--benchmark_context=mine=1,combobench_commit=x|names combobench_commit, a key the suite writes itself")
+  if(WINDOWS)
+    # Names that differ in case name one file there.
+    list(APPEND cases "--combobench_summary_out=${OUT}/R.JSON|--benchmark_out and --combobench_summary_out name the same file")
+  endif()
   # Nothing large may be allocated before the flags are checked: the cost curve's lists alone
   # take 1.4 GB. (The sanitizers reserve far more address space than a limit would let them.)
   set(limit "")
@@ -621,6 +626,7 @@ if(MODE STREQUAL "bad-flags")
                             ${PROGRAM} --benchmark_min_time=0.001 --benchmark_repetitions=1
                             --benchmark_filter=memset --benchmark_out=${OUT}/r.json
                             --combobench_summary_out=${OUT}/s.json ${flags}
+                    WORKING_DIRECTORY ${OUT}  # where a case's relative names point
                     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
     string(REGEX MATCHALL "combobench-bench: [^\n]*\n" sentences "${errors}")
     list(LENGTH sentences count)
