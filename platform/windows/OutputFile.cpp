@@ -67,8 +67,11 @@ extern "C" void RemovePending() {
 }
 
 // Ctrl+C, Ctrl+Break, the console closed, the user logging off or the system shutting down.
-BOOL WINAPI RemovePendingAndStop(DWORD) {
+BOOL WINAPI RemovePendingAndStop(DWORD event) {
   RemovePending();
+  // Ended here with the status Windows' own handler gives, which Wine's does not (it ended with
+  // 0, so that a script took an interrupted run for a whole one).
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) ExitProcess(STATUS_CONTROL_C_EXIT);
   return FALSE;  // on to the system's own handler, which ends the process
 }
 

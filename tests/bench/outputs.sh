@@ -94,8 +94,8 @@ signals)
   ;;
 ctrl-c)
   # The Windows build under Wine (EMULATOR), which hands SIGINT to the program's console handlers
-  # as Ctrl+C: the run ends, its temporary file goes, and an earlier file stays as it was. (Wine
-  # ends the process with status 0 there, where Windows gives STATUS_CONTROL_C_EXIT.)
+  # as Ctrl+C: the run ends with STATUS_CONTROL_C_EXIT (0xC000013A, its low byte as Wine's exit
+  # status), its temporary file goes, and an earlier file stays as it was.
   [[ -n ${EMULATOR:-} ]] || { echo "skipped: no emulator runs the Windows program here"; exit 77; }
   echo "earlier run" >r.json
   "$EMULATOR" "$program" "${long[@]}" --benchmark_out=r.json >output 2>errors &
@@ -106,6 +106,7 @@ ctrl-c)
   status=$?
   [[ -z $(partial) ]] || fail "Ctrl+C left $(partial)"
   [[ $(cat r.json) == "earlier run" ]] || fail "Ctrl+C changed r.json (status $status)"
+  ((status == 0x3a)) || fail "Ctrl+C ended the run with status $status, not STATUS_CONTROL_C_EXIT"
   ! grep -q memset/ output || fail "the run went on to report after Ctrl+C: $(cat output)"
   ;;
 killed)
