@@ -12,6 +12,8 @@ scripts/windows-benchmark.sh
 # No Mono or Gecko prompts when Wine creates its prefix on a fresh machine; no debugger either,
 # which would end a process whose thread other than the main one faulted with status 0.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe=d"
+# A prefix of the tests' own in the build folder (the test presets name it too), never the user's.
+export WINEPREFIX="$PWD/build/windows/wine-prefix"
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 ctest --preset windows --timeout 120

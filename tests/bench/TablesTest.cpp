@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <regex>
@@ -160,6 +161,11 @@ TEST(SummaryTable, EveryFormatShowsTheColumnsOfTheTable) {
 // another, and is what the summary file is written in.
 TEST(ExportFormats, EachIsChosenByItsNameListedInTheHelpAndWritten) {
   const std::string file = ::testing::TempDir() + "tables-summary";
+  // Not left in the system's temporary folder, however the test ends.
+  struct Removed {
+    const std::string& path;
+    ~Removed() { std::remove(path.c_str()); }
+  } removed{file};
   static std::array<std::byte, 64> list;
   SuiteEntry zeros;
   zeros.name = "memset/64";
