@@ -207,10 +207,11 @@ int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& 
   // With where the one-thread entries run, for the result file and the summary alike.
   std::vector<std::pair<std::string, std::string>> shown = context;
   shown.emplace_back("combobench_pinned_cpu", pinned.said);
+  // For the scripts, which hold every benchmark against the first; and the byte they write, in the
+  // summary too, so that its ratios say what they were held against.
+  shown.emplace_back("combobench_yardsticks", YardstickNames());
+  shown.emplace_back("combobench_yardstick_byte", YardstickByteName());
   for (const auto& [key, value] : shown) benchmark::AddCustomContext(key, value);
-  // For the scripts, which hold every benchmark against the first.
-  benchmark::AddCustomContext("combobench_yardsticks", YardstickNames());
-  benchmark::AddCustomContext("combobench_yardstick_byte", YardstickByteName());
   reporter.SetContext(shown);
   std::optional<TextReporter> results;
   if (out) results.emplace(options.out_format);

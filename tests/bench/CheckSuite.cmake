@@ -827,7 +827,7 @@ endforeach()
 # with its uncertainty.
 file(READ "${OUT}/summary.json" summary)
 string(JSON summary_repetitions GET "${summary}" repetitions)
-foreach(key cpu_model usable_cpus build_type commit)
+foreach(key cpu_model usable_cpus build_type commit yardsticks yardstick_byte)
   string(JSON value ERROR_VARIABLE missing GET "${summary}" context combobench_${key})
   if(missing OR value STREQUAL "" OR NOT summary_repetitions EQUAL 2)
     message(FATAL_ERROR "the summary file lacks combobench_${key} or its repetitions:\n${summary}")
