@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cwctype>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -125,10 +124,6 @@ std::size_t Selected(const std::string& filter, const std::vector<SuiteEntry>& e
                                    [&](const SuiteEntry& entry) { return selects(entry.name); }));
 }
 
-// The CPU the one-thread entries are kept on, or none, and what the context says of it. Throws
-// std::runtime_error, in one sentence, where the run may not use the CPU asked for; the CPU the
-// run starts on is given up, and that said, where the system will not keep the thread there
-// (a Windows process spread over several processor groups has no mask to pin within).
 // `path` made absolute, its links and dots resolved as far as it exists; lexically where even that
 // fails. Absolute first: of a relative path that does not exist yet, weakly_canonical leaves it
 // relative, and `r.json` and `$PWD/r.json` would differ.
@@ -142,22 +137,21 @@ std::filesystem::path Resolved(const std::string& path) {
 }
 
 // Whether two paths name one file that is or would be written whole (a device or a pipe, such as
-// /dev/null, takes both): the same after links and dots, or the same file by another name.
+// /dev/null, takes both): the same after links and dots, or the same file by another name (on
+// Windows, in another case).
 bool SameFile(const std::string& a, const std::string& b) {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::file_status status = fs::status(a, error);
   if (fs::exists(status) && !fs::is_regular_file(status)) return false;
   if (fs::equivalent(a, b, error)) return true;
-  auto first = Resolved(a).native(), second = Resolved(b).native();
-#ifdef _WIN32
-  // Names that differ in case name one file there (ASCII letters: the names people type).
-  for (auto* name : {&first, &second})
-    for (wchar_t& c : *name) c = static_cast<wchar_t>(std::towupper(c));
-#endif
-  return first == second;
+  return ComparedName(Resolved(a)) == ComparedName(Resolved(b));
 }
 
+// The CPU the one-thread entries are kept on, or none, and what the context says of it. Throws
+// std::runtime_error, in one sentence, where the run may not use the CPU asked for; the CPU the
+// run starts on is given up, and that said, where the system will not keep the thread there
+// (a Windows process spread over several processor groups has no mask to pin within).
 struct Pin {
   std::optional<int> cpu;
   std::string said;

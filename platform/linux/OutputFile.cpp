@@ -191,4 +191,8 @@ void OutputFile::Commit(std::string_view text) {
 
 const char* NullDevice() { return "/dev/null"; }
 
+std::filesystem::path::string_type ComparedName(const std::filesystem::path& path) {
+  return path.native();
+}
+
 }  // namespace combobench

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cwctype>
+#include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -169,5 +171,11 @@ void OutputFile::Commit(std::string_view text) {
 }
 
 const char* NullDevice() { return "NUL"; }
+
+std::filesystem::path::string_type ComparedName(const std::filesystem::path& path) {
+  std::wstring name = path.native();
+  for (wchar_t& c : name) c = static_cast<wchar_t>(std::towupper(c));
+  return name;
+}
 
 }  // namespace combobench

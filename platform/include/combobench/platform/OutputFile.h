@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -46,5 +47,9 @@ class OutputFile {
 
 // The path that discards what is written to it: "/dev/null", or "NUL" on Windows.
 const char* NullDevice();
+
+// `path` as the system compares file names: as it is on Linux; on Windows, where names that
+// differ in case name one file, with its ASCII letters (the names people type) upper-cased.
+std::filesystem::path::string_type ComparedName(const std::filesystem::path& path);
 
 }  // namespace combobench
