@@ -15,7 +15,7 @@ exe=$1
 wine=${WINE:-wine64}  # CTest gives the one the build found
 wineserver=${wine%64}server64
 [[ -x "$wineserver" ]] || wineserver=wineserver
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe=d"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe,winemenubuilder.exe=d"
 # A prefix of its own, beside the executable: a Wine server is shared by every program of its
 # prefix, so in the user's prefix the program could join a server that another program started
 # on another display (or on none) and that is still ending, and fail to make its window; and
