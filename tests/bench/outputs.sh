@@ -109,6 +109,21 @@ ctrl-c)
   ((status == 0x3a)) || fail "Ctrl+C ended the run with status $status, not STATUS_CONTROL_C_EXIT"
   ! grep -q memset/ output || fail "the run went on to report after Ctrl+C: $(cat output)"
   ;;
+names)
+  # Names beyond ASCII, on Windows beyond the system's code page too, are the files written and
+  # the names told; Wine reads them from a UTF-8 locale, as a user's terminal gives them.
+  results=结果-résumé.json summary=摘要.md
+  LC_ALL=C.UTF-8 ${EMULATOR:+"$EMULATOR"} "$program" "${short[@]}" --benchmark_out="$results" \
+    --combobench_summary_out="$summary" >/dev/null 2>errors || fail "status $?: $(cat errors)"
+  is_results "$results"
+  grep -q memset "$summary" || fail "$summary holds no summary: $(head -c 200 "$summary")"
+  LC_ALL=C.UTF-8 ${EMULATOR:+"$EMULATOR"} "$program" "${short[@]}" --benchmark_out=无此目录/r.json \
+    >/dev/null 2>errors
+  status=$?
+  [[ $status == 1 ]] && grep -q "cannot write the results to 无此目录/r.json: " errors ||
+    fail "a missing folder: status $status: $(cat errors)"
+  [[ -z $(partial) ]] || fail "left $(partial)"
+  ;;
 killed)
   # SIGKILL cannot be seen: its temporary file stays, and a later run must not mind it, even one
   # with the same process id: in a PID namespace of its own the run is process 1.
