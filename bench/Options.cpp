@@ -407,11 +407,14 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
       return g.shown + " " + problem + ".";
   if (std::string problem = ReadPaths(environment, options); !problem.empty()) return problem;
   if (std::string problem = JoinSpaces(options); !problem.empty()) return problem;
-  // A format for a summary that goes nowhere would be ignored.
-  if (const auto format = std::ranges::find_if(
-          given, [](const Given& g) { return g.flag->name == "combobench_summary_format"; });
-      format != given.end() && !options.summary_out)
-    return format->shown + " needs --combobench_summary_out=FILE beside it.";
+  // A format for a file that goes nowhere would be ignored (Google Benchmark's own too).
+  for (const auto& [format_flag, file_flag, file] :
+       {std::tuple{"combobench_summary_format", "combobench_summary_out", options.summary_out},
+        std::tuple{"benchmark_out_format", "benchmark_out", options.out}})
+    if (const auto format = std::ranges::find_if(
+            given, [&](const Given& g) { return g.flag->name == format_flag; });
+        format != given.end() && !file)
+      return format->shown + " needs --" + file_flag + "=FILE beside it.";
   if (options.counters_tabular && options.format == Format::Console &&
       options.display == Display::Summary) {
     // Named as it was given: on the command line or in the environment.

@@ -91,6 +91,10 @@ TEST(ParseOptions, EveryBadValueIsOneSentenceNamingIt) {
       {{"--combobench_summary_format=csv"},
        {},
        "--combobench_summary_format=csv needs --combobench_summary_out=FILE beside it."},
+      {{"--benchmark_out_format=csv"},
+       {},
+       "--benchmark_out_format=csv needs --benchmark_out=FILE beside it."},
+      {{}, {{"BENCHMARK_OUT_FORMAT", "csv"}}, "BENCHMARK_OUT_FORMAT=csv needs --benchmark_out"},
       // Tabular counters lay out a table the summary display does not show.
       {{"--benchmark_counters_tabular=true"},
        {},
@@ -371,7 +375,11 @@ TEST(GoogleBenchmarkArguments, EveryFlagGoogleBenchmarkReadsIsGivenAndAccepted) 
       continue;
     }
     ASSERT_NE(given, args.end()) << "--" << name << " is not passed on";
-    EXPECT_EQ(Problem(Parse({*given})), "") << *given << " is not read back";
+    // A file's format is read beside its file.
+    const std::vector<std::string> read =
+        name == "benchmark_out_format" ? std::vector{*given, std::string("--benchmark_out=r.json")}
+                                       : std::vector{*given};
+    EXPECT_EQ(Problem(Parse(read)), "") << *given << " is not read back";
   }
   const auto value = [&](const std::string& name) {
     for (const std::string& arg : args)
