@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "combobench/bench/Curve.h"
+#include "combobench/platform/OutputFile.h"
 
 namespace combobench::bench {
 namespace {
@@ -519,9 +520,8 @@ std::string HelpText() {
          "here).\n"
          "\n"
          "Files: --benchmark_out and --combobench_summary_out are opened before the first\n"
-         "benchmark runs. A regular file (or a symbolic link to one, which stays a link) is\n"
-         "replaced whole when the run has finished, never half-written; a device, a FIFO or a\n"
-         "pipe such as >(gzip > r.gz) is written as it is.\n"
+         "benchmark runs. " +
+         OutputFileKinds() +
          "\n"
          "Environment: COMBOBENCH_PORTABLE=1 (or true, yes, on) registers only the portable path\n"
          "of the strategies with vector variants; COMBOBENCH_VECTOR_PATH=portable|avx2|avx512\n"

@@ -191,6 +191,12 @@ void OutputFile::Commit(std::string_view text) {
 
 const char* NullDevice() { return "/dev/null"; }
 
+const char* OutputFileKinds() {
+  return "A regular file (or a symbolic link to one, which stays a link) is\n"
+         "replaced whole when the run has finished, never half-written; a device, a FIFO or a\n"
+         "pipe such as >(gzip > r.gz) is written as it is.\n";
+}
+
 std::filesystem::path::string_type ComparedName(const std::filesystem::path& path) {
   return path.native();
 }

@@ -172,6 +172,11 @@ void OutputFile::Commit(std::string_view text) {
 
 const char* NullDevice() { return "NUL"; }
 
+const char* OutputFileKinds() {
+  return "A regular file is replaced whole when the run has finished, never\n"
+         "half-written; a device such as NUL or a named pipe is written as it is.\n";
+}
+
 std::filesystem::path::string_type ComparedName(const std::filesystem::path& path) {
   std::wstring name = path.native();
   for (wchar_t& c : name) c = static_cast<wchar_t>(std::towupper(c));

@@ -48,6 +48,10 @@ class OutputFile {
 // The path that discards what is written to it: "/dev/null", or "NUL" on Windows.
 const char* NullDevice();
 
+// What OutputFile replaces whole and what it writes as it is, in this system's words, wrapped
+// at 88 columns: a sentence for a program's help.
+const char* OutputFileKinds();
+
 // `path` as the system compares file names: as it is on Linux; on Windows, where names that
 // differ in case name one file, with its ASCII letters (the names people type) upper-cased.
 std::filesystem::path::string_type ComparedName(const std::filesystem::path& path);
