@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -65,6 +67,15 @@ void RunSearching(ThreadTeam& team, int parts, VectorPath path, const Writer& wr
   });
 }
 
+// Said in the filler's words: its caller knows no team.
+int FillerThreads(int threads) {
+  if (threads < 1 || threads > ThreadTeam::MaxThreads)
+    throw std::invalid_argument("a ParallelFiller needs from 1 to " +
+                                std::to_string(ThreadTeam::MaxThreads) + " threads, not " +
+                                std::to_string(threads));
+  return threads;
+}
+
 }  // namespace
 
 int detail::Parts(int threads, std::size_t bytes, std::size_t part_bytes, std::size_t split_from) {
@@ -74,14 +85,16 @@ int detail::Parts(int threads, std::size_t bytes, std::size_t part_bytes, std::s
       std::clamp<std::size_t>(bytes / std::max<std::size_t>(part_bytes, 1), 1, most));
 }
 
-ParallelFiller::ParallelFiller() : ParallelFiller(UsableProcessors()) {}
+ParallelFiller::ParallelFiller()
+    : ParallelFiller(std::min(UsableProcessors(), ThreadTeam::MaxThreads)) {}
 
 ParallelFiller::ParallelFiller(int threads)
     // A spinning thread where there are more threads than processors only keeps another from
     // the processor it waits for.
-    : team_(std::make_unique<ThreadTeam>(
-          threads, threads <= UsableProcessors() ? std::chrono::nanoseconds(ThreadTeam::DefaultSpin)
-                                                 : std::chrono::nanoseconds::zero())),
+    : team_(std::make_unique<ThreadTeam>(FillerThreads(threads),
+                                         threads <= UsableProcessors()
+                                             ? std::chrono::nanoseconds(ThreadTeam::DefaultSpin)
+                                             : std::chrono::nanoseconds::zero())),
       kept_(std::make_unique<detail::KeptSplits>()) {}
 
 ParallelFiller::~ParallelFiller() = default;

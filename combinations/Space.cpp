@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Checks.h"
 #include "Ranking.h"
 #include "combobench/combinations/detail/Unrank.h"
 
@@ -95,9 +96,12 @@ Rank Space::RankOfTuple(std::span<const Number> tuple) const {
 
 void Space::MasksAt(std::span<const Rank> ranks, std::span<Mask> masks) const {
   if (masks.size() != ranks.size())
-    throw std::invalid_argument(std::to_string(ranks.size()) +
-                                " ranks need a span of as many masks, not " +
+    throw std::invalid_argument(detail::Counted(ranks.size(), "rank") +
+                                (ranks.size() == 1 ? " needs" : " need") +
+                                " a span of as many masks, not " +
                                 std::to_string(masks.size()));
+  detail::CheckAligned(ranks, "ranks");
+  detail::CheckAligned(masks, "masks");
   for (Rank rank : ranks) CheckRank(*this, rank);
   detail::AscendingMasksFast(n_, k_, ranks.data(), masks.data(), ranks.size());
 }
@@ -106,18 +110,24 @@ void Space::TuplesAt(std::span<const Rank> ranks, std::span<Number> tuples) cons
   const auto k = static_cast<std::size_t>(k_);
   // Divided rather than multiplied, which could overflow.
   if (tuples.size() % k != 0 || tuples.size() / k != ranks.size())
-    throw std::invalid_argument(std::to_string(ranks.size()) + " tuples of " + Name(*this) +
-                                " need a span of " + std::to_string(k) + " bytes each, not " +
-                                std::to_string(tuples.size()) + " bytes");
+    throw std::invalid_argument(detail::Counted(ranks.size(), "tuple") + " of " + Name(*this) +
+                                (ranks.size() == 1 ? " needs" : " need") + " a span of " +
+                                std::to_string(k) + " bytes each, not " +
+                                detail::Counted(tuples.size(), "byte"));
+  detail::CheckAligned(ranks, "ranks");
   for (Rank rank : ranks) CheckRank(*this, rank);
   detail::LexTuplesFast(n_, k_, ranks.data(), tuples.data(), ranks.size());
 }
 
 void Space::CheckRange(Range range) const {
   if (range.first > count_ || range.count > count_ - range.first)
-    throw std::out_of_range("the " + std::to_string(range.count) + " ranks from " +
-                            std::to_string(range.first) + " run past the " +
-                            std::to_string(count_) + " combinations of " + Name(*this));
+    throw std::out_of_range((range.count == 0 ? "an empty range at " + std::to_string(range.first) +
+                                                    " lies"
+                                              : "the " + detail::Counted(range.count, "rank") +
+                                                    " from " + std::to_string(range.first) +
+                                                    (range.count == 1 ? " runs" : " run")) +
+                            " past the " + std::to_string(count_) + " combinations of " +
+                            Name(*this));
 }
 
 }  // namespace combobench::combinations

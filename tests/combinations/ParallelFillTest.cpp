@@ -166,8 +166,15 @@ TEST(ParallelFill, TheDefaultIsTheUsableProcessors) {
 }
 
 TEST(ParallelFill, BadInputIsRefusedWithNothingWritten) {
-  EXPECT_THROW(ParallelFiller(0), std::invalid_argument);
-  EXPECT_THROW(ParallelFiller(1025), std::invalid_argument);
+  for (int threads : {0, -1, 1025}) {
+    try {
+      ParallelFiller filler(threads);
+      ADD_FAILURE() << threads << " threads accepted";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_EQ(error.what(), "a ParallelFiller needs from 1 to 1024 threads, not " +
+                                  std::to_string(threads));
+    }
+  }
   ParallelFiller filler(4);
   const Space space(49, 6);
   Guarded<Mask> masks(100'000);

@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -486,6 +487,31 @@ TEST(Space, RefusesEveryKindOfBadInputInOneSentence) {
                            4, 5, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
   space.MasksAt(std::span(ranks).first(3), std::span(masks).first(3));
   EXPECT_EQ(masks, (std::vector<Mask>{0xF, 0x3C, 0x1D, 0xEE, 0xEE}));
+  EXPECT_EQ(Refusal<std::invalid_argument>(
+                [&] { space.MasksAt(std::span(ranks).first(1), std::span(masks).first(2)); }),
+            "1 rank needs a span of as many masks, not 2");
+
+  // Spans off their type's alignment, as a byte buffer might hold them: refused, nothing written.
+  alignas(8) std::array<Number, 8 * 5 + 4> bytes{};
+  bytes.fill(0xEE);
+  const auto untouched = bytes;
+  const std::span off_masks(reinterpret_cast<Mask*>(bytes.data() + 4), 3);
+  EXPECT_EQ(Refusal<std::invalid_argument>(
+                [&] { space.MasksAt(std::span(ranks).first(3), off_masks); }),
+            "a span of masks must begin on an 8-byte boundary, not 4 bytes past one");
+  EXPECT_EQ(bytes, untouched);
+  alignas(8) std::array<Number, 8 * 2 + 1> rank_bytes{};
+  std::memcpy(rank_bytes.data() + 1, ranks.data(), 8 * 2);
+  const std::span off_ranks(reinterpret_cast<const Rank*>(rank_bytes.data() + 1), 2);
+  EXPECT_EQ(Refusal<std::invalid_argument>(
+                [&] { space.MasksAt(off_ranks, std::span(masks).first(2)); }),
+            "a span of ranks must begin on an 8-byte boundary, not 1 byte past one");
+  const std::vector<Number> tuples_before = tuples;
+  EXPECT_EQ(Refusal<std::invalid_argument>(
+                [&] { space.TuplesAt(off_ranks, std::span(tuples).first(8)); }),
+            "a span of ranks must begin on an 8-byte boundary, not 1 byte past one");
+  EXPECT_EQ(masks, (std::vector<Mask>{0xF, 0x3C, 0x1D, 0xEE, 0xEE}));
+  EXPECT_EQ(tuples, tuples_before);
 
   EXPECT_NO_THROW(space.CheckRange({15, 0}));
   EXPECT_NO_THROW(space.CheckRange({0, 15}));
@@ -493,6 +519,10 @@ TEST(Space, RefusesEveryKindOfBadInputInOneSentence) {
               space.CheckRange({10, 6});
             }),
             "the 6 ranks from 10 run past the 15 combinations of 4 of 6");
+  EXPECT_EQ(Refusal<std::out_of_range>([&] { space.CheckRange({15, 1}); }),
+            "the 1 rank from 15 runs past the 15 combinations of 4 of 6");
+  EXPECT_EQ(Refusal<std::out_of_range>([&] { space.CheckRange({16, 0}); }),
+            "an empty range at 16 lies past the 15 combinations of 4 of 6");
   for (Range range : {Range{16, 0}, Range{0, 16}, Range{1, std::numeric_limits<Rank>::max()},
                       Range{std::numeric_limits<Rank>::max(), 2}})
     EXPECT_THROW(space.CheckRange(range), std::out_of_range) << range.first << "+" << range.count;

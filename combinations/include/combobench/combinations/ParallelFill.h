@@ -46,7 +46,8 @@ int Parts(int threads, std::size_t bytes, std::size_t part_bytes = PartBytes,
 // run on the caller's thread alone, where the hand-off would cost more than it saves.
 class ParallelFiller {
  public:
-  // As many threads as the processors the process may use (its affinity mask, not the machine).
+  // As many threads as the processors the process may use (its affinity mask, not the machine),
+  // at most 1024.
   ParallelFiller();
   // `threads` threads: the caller and threads - 1 kept ones; more threads than processors are
   // correct, only slower. Throws std::invalid_argument unless 1 <= threads <= 1024.

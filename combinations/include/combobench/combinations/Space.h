@@ -68,14 +68,15 @@ class Space {
   // The masks at `ranks`, in their order, into `masks`: MaskAt of each, eight searched in lock
   // step so that their chains of steps overlap (from about 15 of 64 four places a step on AVX-512
   // and AVX2, else a bit a step), the rest one by one. Throws, writing nothing,
-  // std::invalid_argument unless the spans are the same size and std::out_of_range unless every
-  // rank < Count(). Per mask (Zen 5, load 4-7): 5-6 ns at 6 of 49, 12 ns at 12 of 64, 14-15 ns
+  // std::invalid_argument unless the spans are the same size and each begins on an 8-byte
+  // boundary, and std::out_of_range unless every rank < Count(). Per mask (Zen 5, load 4-7): 5-6 ns at 6 of 49, 12 ns at 12 of 64, 14-15 ns
   // at 16 to 32 of 64, 7-8 ns at 20 of 40 (AVX2 about 1 ns more; the portable path 17 ns at 16
   // and 35 ns at 32 of 64; MaskAt in a loop: 11, 29, 45-53, 20 ns).
   void MasksAt(std::span<const Rank> ranks, std::span<Mask> masks) const;
   // The tuples at `ranks`, k bytes each back to back, into `tuples`: TupleAt of each, searched
   // as MasksAt does. Throws, writing nothing, std::invalid_argument unless tuples.size() is k
-  // times ranks.size() and std::out_of_range unless every rank < Count(). About 1-2 ns a tuple
+  // times ranks.size() and `ranks` begins on an 8-byte boundary, and std::out_of_range unless
+  // every rank < Count(). About 1-2 ns a tuple
   // more than MasksAt where packed by vector (AVX-512 VBMI2), else the less of about 0.3 ns a
   // number and 4 to 6 ns from a table of bytes (AVX2 at 32 of 64: 20 ns a tuple).
   void TuplesAt(std::span<const Rank> ranks, std::span<Number> tuples) const;
