@@ -21,7 +21,8 @@ mkdir -p build/windows
 # that start in a prefix not yet made make it first, which can take minutes on a loaded machine.
 if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
   echo "making the Wine prefix $WINEPREFIX"
-  env -u DISPLAY "$wine" wineboot --init >/dev/null 2>&1 || { echo "wineboot could not make $WINEPREFIX" >&2; exit 1; }
+  env -u DISPLAY "$wine" wineboot --init >/dev/null 2>&1 ||
+    { echo "wineboot could not make the Wine prefix $WINEPREFIX" >&2; exit 1; }
   "$wineserver" -w
 fi
 cmake --preset windows >/dev/null
