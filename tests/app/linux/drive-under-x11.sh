@@ -20,7 +20,8 @@ cleanup() {
 }
 trap cleanup EXIT
 start_virtual_display
-openbox >/dev/null 2>&1 &
+# Its session and log go beside the program, not into the user's ~/.cache.
+XDG_CACHE_HOME="$(cd "$(dirname "$program")" && pwd)/x11-drive-cache" openbox >/dev/null 2>&1 &
 wm=$!
 # xprop succeeds whether or not the property is there: wait for its value.
 wm_ready() {
