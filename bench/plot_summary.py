@@ -214,6 +214,8 @@ def draw(path, png):
             f"{png} names no image format matplotlib writes: end it with .png, .svg or .pdf.")
     report = result_file.load(path)
     runs = result_file.repetitions(report)
+    if left_out := result_file.failed(report):
+        print(f"left out, a repetition failed: {', '.join(left_out)}")
     if any(CURVE.match(name) for name in runs):
         return curve(path, report, runs, png)
     if any(OVER_K.match(name) for name in runs):

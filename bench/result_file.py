@@ -42,8 +42,8 @@ def load(path):
         if problem:
             raise BadResultFile(f"{path}: benchmark entry {index + 1} {problem}.")
     if not repetitions(data):
-        raise BadResultFile(f"{path} holds no repetition that ran without an error, only "
-                            f"aggregates or errors ({WRITE_ONE}).")
+        raise BadResultFile(f"{path} holds no benchmark whose repetitions all ran without an "
+                            f"error, only aggregates or errors ({WRITE_ONE}).")
     return data
 
 
@@ -106,11 +106,13 @@ def failed(data):
 
 
 def repetitions(data):
-    """{benchmark: (bytes per pass, [ns per pass of each repetition])}, in the file's order,
-    repetitions that ended in an error left out."""
+    """{benchmark: (bytes per pass, [ns per pass of each repetition])}, in the file's order; a
+    benchmark of which a repetition ended in an error left out whole, as the suite's summary
+    leaves it (its other repetitions are figures of a wrong pass, or beside one)."""
     runs = {}
+    wrong = set(failed(data))
     for run in data["benchmarks"]:
-        if run.get("run_type") == "aggregate" or run.get("error_occurred"):
+        if run.get("run_type") == "aggregate" or name(run) in wrong:
             continue
         bytes_per_pass = int(run.get("bytes_per_pass", 0))
         times = runs.setdefault(name(run), (bytes_per_pass, []))[1]

@@ -49,7 +49,17 @@ endfunction()
 # that follow (as expect_lines takes them).
 function(expect_comparison_of_edited what from to)
   file(READ ${FIXTURES}/new.json text)
-  string(REPLACE "${from}" "${to}" text "${text}")
+  if(what MATCHES "^once: ")
+    # The first `from` alone.
+    string(FIND "${text}" "${from}" at)
+    string(LENGTH "${from}" length)
+    math(EXPR after "${at} + ${length}")
+    string(SUBSTRING "${text}" 0 ${at} head)
+    string(SUBSTRING "${text}" ${after} -1 tail)
+    set(text "${head}${to}${tail}")
+  else()
+    string(REPLACE "${from}" "${to}" text "${text}")
+  endif()
   file(WRITE ${OUT}/edited-new.json "${text}")
   execute_process(
     COMMAND bash ${COMPARE} ${FIXTURES}/old.json ${OUT}/edited-new.json
@@ -131,6 +141,12 @@ if(MODE STREQUAL "compare")
     "\"run_name\": \"masks/EnumAllValues/real_time\", \"error_occurred\": true,"
     "Failed, with no time: `masks/EnumAllValues` in the new file\\."
     NOT "In one file only")
+  # So is one of which a single repetition failed: its others are no figure to compare.
+  expect_comparison_of_edited("once: a failed repetition"
+    "\"run_name\": \"masks/EnumAllValues/real_time\","
+    "\"run_name\": \"masks/EnumAllValues/real_time\", \"error_occurred\": true,"
+    "Failed, with no time: `masks/EnumAllValues` in the new file\\."
+    NOT "`masks/EnumAllValues` +\\|")
   # An output that cannot take the comparison is one sentence, not a traceback.
   execute_process(COMMAND bash ${COMPARE} ${FIXTURES}/old.json ${FIXTURES}/new.json
                   OUTPUT_FILE /dev/full RESULT_VARIABLE status ERROR_VARIABLE errors TIMEOUT 600)
@@ -201,7 +217,7 @@ if(MODE STREQUAL "compare")
                       ${new} ${OUT}/unterminated.json)
   expect_one_sentence(${COMPARE} 1 "not-results.json holds no benchmark results" ${OUT}/not-results.json ${new})
   expect_one_sentence(${COMPARE} 1 "no-time.json: benchmark entry 1 has no real_time" ${new} ${OUT}/no-time.json)
-  expect_one_sentence(${COMPARE} 1 "aggregates-only.json holds no repetition" ${OUT}/aggregates-only.json ${new})
+  expect_one_sentence(${COMPARE} 1 "aggregates-only.json holds no benchmark" ${OUT}/aggregates-only.json ${new})
   expect_one_sentence(${COMPARE} 1 "new.json and [^ ]*other.json have no benchmark in common" ${new} ${OUT}/other.json)
   expect_one_sentence(${COMPARE} 2 "give two result files" ${new})
   expect_one_sentence(${COMPARE} 2 "--fast is not an option" --fast ${new} ${new})

@@ -94,6 +94,20 @@ class CurvePanels(unittest.TestCase):
             self.assertEqual(said.getvalue(),
                              f"wrote {png}: the cost curve over k for k = 8, n/2 and 6\n")
 
+    def test_a_row_with_a_failed_repetition_is_left_out_and_said(self):
+        data = fixture()
+        data["benchmarks"][1]["error_occurred"] = True  # masks6of16/Fill's second
+        self.assertNotIn("masks6of16/Fill", plot_summary.result_file.repetitions(data))
+        with tempfile.TemporaryDirectory() as folder:
+            path = pathlib.Path(folder) / "curve-k.json"
+            path.write_text(json.dumps(data))
+            png = pathlib.Path(folder) / "curve-k.png"
+            said = io.StringIO()
+            with contextlib.redirect_stdout(said):
+                plot_summary.draw(path, png)
+            self.assertTrue(said.getvalue().startswith(
+                "left out, a repetition failed: masks6of16/Fill\n"), said.getvalue())
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
