@@ -442,8 +442,10 @@ std::vector<std::string> GoogleBenchmarkArguments(const Options& options, const 
       "--benchmark_filter=" + filter,
       "--benchmark_repetitions=" + std::to_string(options.repetitions),
       "--benchmark_enable_random_interleaving=" + Text(options.random_interleaving),
-      "--benchmark_display_aggregates_only=" + Text(options.display_aggregates_only),
-      "--benchmark_report_aggregates_only=" + Text(options.report_aggregates_only),
+      // Every run to the suite's reporters, which drop what these ask (AggregatesOnly) but the
+      // failed repetitions, so that none of them goes unseen.
+      "--benchmark_display_aggregates_only=false",
+      "--benchmark_report_aggregates_only=false",
       std::string("--benchmark_min_time=") + seconds[0],
       std::string("--benchmark_min_warmup_time=") + seconds[1],
       "--benchmark_format=" + Text(options.format),

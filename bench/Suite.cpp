@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "combobench/bench/AggregatesOnly.h"
 #include "combobench/bench/Progress.h"
 #include "combobench/bench/Registration.h"
 #include "combobench/bench/ResultFile.h"
@@ -65,7 +66,8 @@ SummaryDisplay ShownAs(const Options& options) {
           : unit == benchmark::kMillisecond ? "ms"
           : unit == benchmark::kSecond      ? "s"
                                             : "us",
-          1e9 / benchmark::GetTimeUnitMultiplier(unit)};
+          1e9 / benchmark::GetTimeUnitMultiplier(unit),
+          options.display_aggregates_only || options.report_aggregates_only};
 }
 
 // What standard output shows, as Google Benchmark's display flags say.
@@ -84,18 +86,25 @@ std::unique_ptr<benchmark::BenchmarkReporter> DisplayReporter(const Options& opt
 // reporter ignores the stream it sets.
 class TextReporter final : public benchmark::BenchmarkReporter {
  public:
-  explicit TextReporter(Format format)
-      : format_(Reporter(format, benchmark::ConsoleReporter::OO_None)) {
+  // `aggregates_only`: the format is passed the aggregates alone (AggregatesOnly).
+  TextReporter(Format format, bool aggregates_only)
+      : format_(Reporter(format, benchmark::ConsoleReporter::OO_None)),
+        aggregates_only_(aggregates_only) {
     format_->SetOutputStream(&text_);
     format_->SetErrorStream(&text_);
   }
   bool ReportContext(const Context& context) override { return format_->ReportContext(context); }
-  void ReportRuns(const std::vector<Run>& runs) override { format_->ReportRuns(runs); }
+  void ReportRuns(const std::vector<Run>& runs) override {
+    if (!aggregates_only_) return format_->ReportRuns(runs);
+    if (const std::vector<Run> shown = AggregatesOnly(runs); !shown.empty())
+      format_->ReportRuns(shown);
+  }
   void Finalize() override { format_->Finalize(); }
   std::string Text() const { return text_.str(); }
 
  private:
   std::unique_ptr<benchmark::BenchmarkReporter> format_;
+  bool aggregates_only_;
   std::ostringstream text_;
 };
 
@@ -208,7 +217,7 @@ int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& 
   for (const auto& [key, value] : shown) benchmark::AddCustomContext(key, value);
   reporter.SetContext(shown);
   std::optional<TextReporter> results;
-  if (out) results.emplace(options.out_format);
+  if (out) results.emplace(options.out_format, options.report_aggregates_only);
   std::size_t measured = 0;
   {
     Progress progress(static_cast<int>(Selected(filter, entries)) * options.repetitions,

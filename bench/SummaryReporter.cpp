@@ -6,6 +6,7 @@
 #include <iostream>
 #include <limits>
 
+#include "combobench/bench/AggregatesOnly.h"
 #include "combobench/bench/Progress.h"
 #include "combobench/bench/Statistics.h"
 #include "combobench/platform/Machine.h"
@@ -48,7 +49,11 @@ bool SummaryReporter::ReportContext(const Context& context) {
 
 void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
   if (Progress* progress = Progress::Current()) progress->Clear();
-  display_->ReportRuns(runs);
+  if (!shown_.aggregates_only) {
+    display_->ReportRuns(runs);
+  } else if (const std::vector<Run> shown = AggregatesOnly(runs); !shown.empty()) {
+    display_->ReportRuns(shown);
+  }
   for (const Run& run : runs) {
     const std::string name = run.run_name.function_name;
     if (run.error_occurred) {

@@ -123,6 +123,29 @@ double CombinationsPerSecond(const SummaryRow& row) {
 }
 double BytesPerSecond(const SummaryRow& row) { return double(row.bytes) * 1e9 / row.median_ns; }
 
+namespace {
+
+// The store loops over some bytes on every CPU and on one.
+struct StoreLoops {
+  const SummaryRow* all;
+  const SummaryRow* one;
+};
+
+// The store loops over `bytes` where the all-CPU one waited for busy CPUs (BusyMarginNs).
+std::optional<StoreLoops> BusyAllCpus(const SummaryTable& table, std::size_t bytes) {
+  const auto find = [&](Yardstick kind) -> const SummaryRow* {
+    for (const SummaryRow& row : table.rows)
+      if (row.yardstick == kind && row.bytes == bytes && HasFigure(row)) return &row;
+    return nullptr;
+  };
+  const StoreLoops loops = {find(Yardstick::StoreAllCpus), find(Yardstick::Store)};
+  if (loops.all == nullptr || loops.one == nullptr || loops.all->threads < 2) return std::nullopt;
+  if (loops.all->median_ns <= 2 * loops.one->median_ns + BusyMarginNs) return std::nullopt;
+  return loops;
+}
+
+}  // namespace
+
 std::vector<Unreliable> UnreliableReasons(const SummaryRow& row, const SummaryTable& table) {
   std::vector<Unreliable> reasons;
   if (!HasFigure(row)) return reasons;
@@ -136,6 +159,17 @@ std::vector<Unreliable> UnreliableReasons(const SummaryRow& row, const SummaryTa
         {Unreliability::SharedCpus, std::to_string(row.threads) + " threads took turns on " +
                                         std::to_string(table.usable_cpus) + " usable CPU" +
                                         (table.usable_cpus > 1 ? "s" : "")});
+  if (row.yardstick == Yardstick::StoreAllCpus || HeldAgainst(row, Yardstick::StoreAllCpus))
+    if (const std::optional<StoreLoops> busy = BusyAllCpus(table, row.bytes)) {
+      const auto time = [&](const SummaryRow* loop) {
+        return Fixed(loop->median_ns / table.time_unit_ns, 1) + " " + table.time_unit;
+      };
+      reasons.push_back({Unreliability::BusyCpus,
+                         busy->all == &row
+                             ? "took " + time(busy->all) + " where one thread took " +
+                                   time(busy->one) + ": it waited for busy CPUs"
+                             : "held against " + busy->all->name + ", which waited for busy CPUs"});
+    }
   return reasons;
 }
 
@@ -299,7 +333,7 @@ std::string FormatMarkdown(const SummaryTable& table) {
 
 std::string NoiseWarning(const SummaryTable& table) {
   int unreliable = 0, rows = 0;
-  int counts[3] = {};
+  int counts[4] = {};
   for (const SummaryRow& row : table.rows) {
     if (!HasFigure(row)) continue;
     ++rows;
@@ -310,10 +344,10 @@ std::string NoiseWarning(const SummaryTable& table) {
   if (unreliable == 0) return {};
   // Short, so that the line keeps within 100 columns with every reason.
   const std::string names[] = {"cv > " + Fixed(NoisyCv * 100, 0) + " %",
-                               "real > " + Fixed(PreemptedRatio, 2) + "x CPU",
-                               "threads took turns"};
+                               "real > " + Fixed(PreemptedRatio, 2) + "x CPU", "threads took turns",
+                               "CPUs busy"};
   std::string why;
-  for (int kind = 0; kind < 3; ++kind)
+  for (int kind = 0; kind < 4; ++kind)
     if (counts[kind] > 0)
       why += (why.empty() ? "" : ", ") + std::to_string(counts[kind]) + " " + names[kind];
   std::string text = "Warning: " + std::to_string(unreliable) + " of " + std::to_string(rows) +

@@ -138,7 +138,7 @@ TEST(CurveOverKEntries, TheFillsOfEachPairRightBetweenGuardsBesideEveryYardstick
   for (const SuiteEntry& entry : entries) {
     EXPECT_TRUE(names.insert(entry.name).second) << entry.name << " twice";
     EXPECT_EQ(Check(entry), "") << entry.name;
-    EXPECT_EQ(entry.before.size(), 256u) << entry.name;
+    EXPECT_EQ(entry.before.size(), ListGuardBytes) << entry.name;
     if (entry.Baseline()) yardsticks.insert(entry.name);
   }
   std::set<std::string> expected;

@@ -189,7 +189,8 @@ TEST(SpaceEntries, EveryRowOfEverySpaceIsRightBetweenItsGuardsAndEachSizeHasItsY
   for (const SuiteEntry& entry : entries) {
     EXPECT_TRUE(names.insert(entry.name).second) << entry.name << " twice";
     EXPECT_EQ(Check(entry), "") << entry.name;
-    EXPECT_EQ(entry.before.size(), 256u) << entry.name;
+    EXPECT_EQ(entry.before.size(), ListGuardBytes) << entry.name;
+    EXPECT_EQ(entry.after.size(), ListGuardBytes) << entry.name;
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(entry.output.data()) % 64, 0u) << entry.name;
   }
   for (const SpaceSize space : spaces) {

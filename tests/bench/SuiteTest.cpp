@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "combobench/bench/SuiteLists.h"
 #include "combobench/bench/SuiteRuns.h"
 #include "combobench/bench/SummaryReporter.h"
+#include "combobench/bench/TimingLoop.h"
 #include "combobench/common/HelperThread.h"
 #include "combobench/enumeration/TupleEnumerator.h"
 #include "combobench/enumeration/WordEnumerator.h"
@@ -131,7 +133,33 @@ TEST(RunSuite, AFaultyPassIsReportedAndTheSuiteFails) {
       }
     };
   };
+  // Right until `right` passes have begun on a poisoned list (the checked ones), then `later` on
+  // those that do, or on the next one alone.
+  const auto poisoned = [](const SuiteEntry& list) {
+    return (std::to_integer<unsigned>(list.output[0]) & 0x80) != 0;
+  };
+  const auto right_until = [all, poisoned](int right, std::function<void(const SuiteEntry&)> later,
+                                           bool once) {
+    return [=, checked = std::make_shared<int>()](const SuiteEntry& list) {
+      const bool fault = poisoned(list) && (once ? ++*checked == right + 1 : ++*checked > right);
+      if (fault) {
+        later(list);
+      } else {
+        all(list);
+      }
+    };
+  };
+  const auto beyond = [&](std::size_t bytes) {
+    return [&, bytes](const SuiteEntry& list) {
+      all(list);
+      std::copy_n(list.expected.end() - stride(list), stride(list), list.after.begin() + bytes);
+    };
+  };
   const char* const differs = "wrong output: [0-9]+ of 1107568 entries differ";
+  // Where the checks after the timed passes catch it first, or the last timed pass does.
+  const char* const later_pass =
+      "wrong output in (the last timed pass|a pass checked after the timed ones): 1107568 of "
+      "1107568 entries differ";
   const char* const stale =
       "wrong output in the last timed pass: 1107568 of 1107568 entries differ";
   HelperThread helper;
@@ -140,6 +168,7 @@ TEST(RunSuite, AFaultyPassIsReportedAndTheSuiteFails) {
     const char* entry;  // the list it writes
     std::function<void(const SuiteEntry& list)> pass;
     const char* error;  // what its row says
+    int repetitions = 1;
   } cases[] = {
       {"writes nothing", "masks/EnumAllValues", nothing, differs},
       {"writes nothing", "tuples/EnumAllTuples", nothing, differs},
@@ -182,6 +211,14 @@ TEST(RunSuite, AFaultyPassIsReportedAndTheSuiteFails) {
        "wrong output: writes before the start of its list, as far as 6 bytes before it"},
       {"one entry before the start", "words/EnumAllWords", before_the_start,
        "wrong output: writes before the start of its list, as far as 8 bytes before it"},
+      {"one entry a kilobyte past the end", "masks/EnumAllValues", beyond(1024),
+       "wrong output: writes past the end of its list, as far as 1032 bytes after it"},
+      // A later repetition that fails, beside two or more that did not: Google Benchmark's
+      // aggregates of the others hid it, or its statistics ended the program.
+      {"wrong from its fourth checked pass on", "masks/EnumAllValues",
+       right_until(3, nothing, false), later_pass, 5},
+      {"wrong on its last checked pass alone", "masks/EnumAllValues", right_until(5, nothing, true),
+       later_pass, 5},
   };
   for (const auto& c : cases) {
     const SuiteEntry& right = Named(real, c.entry);
@@ -195,9 +232,10 @@ TEST(RunSuite, AFaultyPassIsReportedAndTheSuiteFails) {
 
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    const int status = RunSuite(Parsed({"--benchmark_min_time=0.001", "--benchmark_repetitions=1",
-                                        "--benchmark_filter=/faulty"}),
-                                [&] { return std::vector{faulty}; });
+    const std::string repetitions = "--benchmark_repetitions=" + std::to_string(c.repetitions);
+    const int status =
+        RunSuite(Parsed({"--benchmark_min_time=0.001", repetitions, "--benchmark_filter=/faulty"}),
+                 [&] { return std::vector{faulty}; });
     const std::string output = ::testing::internal::GetCapturedStdout();
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1) << c.fault << " on " << c.entry;
@@ -368,6 +406,42 @@ TEST(RegisterSuite, AWrongOutputIsAnErrorAndIsNeverTimed) {
   EXPECT_GT(right_passes, 1);
   EXPECT_TRUE(reporter.AnyErrors());
   EXPECT_THAT(reporter.Summary(), support::ContainsRegex("\n +test/wrong +ERROR: wrong output"));
+}
+
+// A pass wrong on every other call but never on the last timed one of its run: the timed passes
+// write over it unseen, and only the passes checked after them can catch it.
+TEST(Time, APassWrongNowAndThenBetweenTheCheckedOnesIsAnError) {
+  static std::array<std::byte, 64> expected{}, output{};
+  int calls = 0;
+  SuiteEntry entry{{"test/now-and-then", 64},
+                   [&] {
+                     // Long enough that the checks after the timed passes fit in their share.
+                     const auto until =
+                         std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+                     while (std::chrono::steady_clock::now() < until) {
+                     }
+                     std::fill(output.begin(), output.end(), std::byte(++calls % 2 == 0));
+                     return std::int64_t{8};
+                   },
+                   output,
+                   expected};
+  entry.combinations = 8;
+  RegisterBriefly({}, 1);
+  std::optional<std::string> verdict;
+  // The check is call 1, the timed passes 2 to 65.
+  benchmark::RegisterBenchmark("test/now-and-then",
+                               [&](benchmark::State& state) { Time(state, entry, verdict); })
+      ->Iterations(64)
+      ->UseRealTime();
+  Collector runs;
+  benchmark::RunSpecifiedBenchmarks(&runs);
+
+  ASSERT_EQ(runs.runs.size(), 1u);
+  EXPECT_TRUE(runs.runs[0].error_occurred);
+  EXPECT_THAT(runs.runs[0].error_message,
+              HasSubstr("wrong output in a pass checked after the timed ones: 8 of 8 entries "
+                        "differ from the reference, the first at index 0"));
+  EXPECT_GT(calls, 65);
 }
 
 // Any CPU the thread may run on other than `here`; `here` where there is none.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "combobench/bench/AggregatesOnly.h"
 #include "support/Regex.h"
 
 namespace combobench::bench {
@@ -40,6 +41,37 @@ Run Make(const std::string& name, double value, const char* aggregate = nullptr)
     run.aggregate_name = aggregate;
   }
   return run;
+}
+
+// Google Benchmark reports a benchmark's repetitions, then their aggregates where two or more ran
+// without error; asked for aggregates alone, it dropped the failed repetition beside them.
+TEST(AggregatesOnly, KeepsTheAggregatesTheFailedRepetitionsAndTheRunsThatHaveNoAggregates) {
+  using Repetition = benchmark::BenchmarkReporter::Run;  // Run is the test's own
+  const auto failed = [](Repetition run) {
+    run.error_occurred = true;
+    return run;
+  };
+  const Repetition good = Make("m", 1), bad = failed(Make("m", 0)), median = Make("m", 1, "median");
+  const struct {
+    const char* what;
+    std::vector<Repetition> runs;
+    std::vector<bool> kept;
+  } cases[] = {
+      {"two good and a failed one", {good, bad, good}, {false, true, false}},
+      {"three good", {good, good, good}, {false, false, false}},
+      {"one good beside a failed one: no aggregates follow", {good, bad}, {true, true}},
+      {"all failed", {bad, bad}, {true, true}},
+      {"the aggregates", {median, median}, {true, true}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Repetition> expected;
+    for (std::size_t i = 0; i < c.runs.size(); ++i)
+      if (c.kept[i]) expected.push_back(c.runs[i]);
+    const std::vector<Repetition> kept = AggregatesOnly(c.runs);
+    ASSERT_EQ(kept.size(), expected.size()) << c.what;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      EXPECT_EQ(kept[i].error_occurred, expected[i].error_occurred) << c.what;
+  }
 }
 
 TEST(SummaryReporter, RanksEachListByMedianWithItsCvAndRatioToTheSameSizeMemset) {
@@ -182,6 +214,47 @@ TEST(SummaryTable, TheWarningCountsUnreliableRowsPerReasonWithTheLoadAndWhatToDo
   ASSERT_EQ(reasons.size(), 1u);
   EXPECT_EQ(reasons[0].kind, Unreliability::SharedCpus);
   EXPECT_EQ(reasons[0].detail, "2 threads took turns on 1 usable CPU");
+}
+
+// On a busy machine the all-CPU store loop waits for CPUs that other programs hold, however
+// steady: its figure, and every ratio to it, mean nothing. Over a small list its hand-off alone
+// takes longer than one thread's stores, which is no sign of it.
+TEST(SummaryTable, AnAllCpuStoreLoopThatWaitedForBusyCpusAndTheRowsHeldAgainstItAreUnreliable) {
+  SummaryTable table = Fixed();
+  table.cpus = table.usable_cpus = 15;
+  const auto row = [&](const char* name, double us, int threads,
+                       std::optional<Yardstick> yardstick = std::nullopt) {
+    SummaryRow r = table.rows[0];
+    r.name = name;
+    r.bytes = 48'048;
+    r.median_ns = us * 1000;
+    r.threads = threads;
+    r.yardstick = yardstick;
+    return r;
+  };
+  table.rows = {row("tuples6of16/Fill", 0.5, 1), row("tuples6of16/FillAll", 600, 15),
+                row("store/48048", 0.4, 1, Yardstick::Store),
+                row("store_all/48048", 520.3, 15, Yardstick::StoreAllCpus)};
+  const auto said = [&](std::size_t i) {
+    std::vector<std::string> details;
+    for (const Unreliable& reason : UnreliableReasons(table.rows[i], table))
+      if (reason.kind == Unreliability::BusyCpus) details.push_back(reason.detail);
+    return details;
+  };
+  EXPECT_THAT(said(0), ::testing::IsEmpty());
+  EXPECT_THAT(said(1),
+              ::testing::ElementsAre("held against store_all/48048, which waited for busy CPUs"));
+  EXPECT_THAT(said(2), ::testing::IsEmpty());
+  EXPECT_THAT(said(3), ::testing::ElementsAre(
+                           "took 520.3 us where one thread took 0.4 us: it waited for busy CPUs"));
+  EXPECT_THAT(NoiseWarning(table), HasSubstr("2 CPUs busy."));
+
+  for (const double quiet_us : {1.1, 20.0}) {
+    table.rows[3].median_ns = quiet_us * 1000;
+    table.rows[1].median_ns = quiet_us * 1000;
+    EXPECT_THAT(said(1), ::testing::IsEmpty()) << quiet_us;
+    EXPECT_THAT(said(3), ::testing::IsEmpty()) << quiet_us;
+  }
 }
 
 TEST(SummaryTable, TheConsoleTableRanksPerListMarksUnreliableRowsAndFitsATerminal) {

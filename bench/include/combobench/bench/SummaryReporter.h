@@ -19,6 +19,8 @@ struct SummaryDisplay {
   bool color = false;      // marks and errors coloured
   std::string time_unit = "us";
   double time_unit_ns = 1000;
+  // The display reporter is passed the aggregates alone (AggregatesOnly), where asked.
+  bool aggregates_only = false;
 };
 
 // Passes everything on to Google Benchmark's own display reporter (console, JSON or CSV, as

@@ -18,6 +18,10 @@ namespace combobench::bench {
 inline constexpr double NoisyCv = 0.05;
 // A single-thread row whose real time exceeds its CPU time by this factor lost the processor.
 inline constexpr double PreemptedRatio = 1.25;
+// The all-CPU store loop waited for CPUs that other programs held where it took more than twice
+// one thread's time over the same bytes and this beyond: its hand-off takes microseconds, a wait
+// for a CPU a time slice of milliseconds.
+inline constexpr double BusyMarginNs = 20'000;
 
 // One benchmark's line of the summary: its entry, and what was measured of it.
 struct SummaryRow : Entry {
@@ -59,6 +63,7 @@ enum class Unreliability {
   Noisy,       // its cv is above NoisyCv
   Preempted,   // one thread, real time above PreemptedRatio times its CPU time
   SharedCpus,  // more threads than usable CPUs: they took turns
+  BusyCpus,    // the all-CPU store loop of its bytes waited for CPUs that others held
 };
 struct Unreliable {
   Unreliability kind;

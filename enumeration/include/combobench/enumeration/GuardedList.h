@@ -7,10 +7,10 @@
 
 namespace combobench {
 
-// Bytes of guard on each side of a list: more than the widest block any writer stores at once
-// (three 64-byte stores), and whole cache lines, so that a list behind them keeps the alignment
-// of what holds it.
-inline constexpr std::size_t ListGuardBytes = 256;
+// Bytes of guard on each side of a list: a page, so that a store that misses the list by more
+// than the widest block any writer stores at once (three 64-byte stores) lands in them too, and
+// whole cache lines, so that a list behind them keeps the alignment of what holds it.
+inline constexpr std::size_t ListGuardBytes = 4096;
 static_assert(ListGuardBytes % 64 == 0);
 
 // A list between two guards that no writer of the list touches: a checker poisons them and sees
