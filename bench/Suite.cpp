@@ -194,6 +194,11 @@ int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& 
   const std::vector<SuiteEntry> entries = build();
 
   const std::string filter = WithBaselines(options.filter, entries);
+  const std::string none =
+      "nothing was measured: --benchmark_filter=" + options.filter +
+      " matches none of the suite's benchmarks (--benchmark_list_tests=true lists them).";
+  // Said before Google Benchmark, whose own line would come first.
+  if (Selected(filter, entries) == 0) return Fail(none);
   std::vector<std::string> args =
       GoogleBenchmarkArguments(options, filter, out ? NullDevice() : "");
   std::vector<char*> argv;
@@ -225,10 +230,7 @@ int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& 
     measured = benchmark::RunSpecifiedBenchmarks(&reporter, results ? &*results : nullptr);
   }
 
-  if (measured == 0)
-    return Fail(
-        "nothing was measured: --benchmark_filter=" + options.filter +
-        " matches none of the suite's benchmarks (--benchmark_list_tests=true lists them).");
+  if (measured == 0) return Fail(none);
   if (out) out->Commit(results->Text());
   if (summary) summary->Commit(options.summary_format->write(reporter.Table()));
   if (reporter.AnyErrors())

@@ -305,8 +305,11 @@ TEST(RunSuite, MeasuringNothingFails) {
     return std::vector{Named(SuiteEntries(), "masks/EnumAllValues")};
   });
   EXPECT_EQ(status, 1);
-  EXPECT_THAT(::testing::internal::GetCapturedStderr(),
-              HasSubstr("nothing was measured: --benchmark_filter=^nothing-matches$ matches none"));
+  // One sentence, without Google Benchmark's own line before it.
+  EXPECT_THAT(
+      ::testing::internal::GetCapturedStderr(),
+      support::MatchesRegex("combobench-bench: nothing was measured: "
+                            "--benchmark_filter=\\^nothing-matches\\$ matches none[^\n]*\n"));
 }
 
 // Every output is opened before the lists are built and anything is timed, so that a path that
