@@ -8,8 +8,9 @@
 namespace combobench::bench {
 namespace {
 
-// Fills `bytes` with a pattern whose every byte has its top bit set, which no mask's highest
-// byte, word or tuple number has; `seed` shifts it. Its period is 128 bytes, copied in blocks:
+// Fills `bytes` with a pattern whose every byte has its top bit set, which no word or tuple
+// number has, nor a mask's highest byte below 64 numbers (a mask of 64 may, by chance, at some
+// entry of one round's pattern and not the next's); `seed` shifts it. Its period is 128 bytes, copied in blocks:
 // the curve's lists reach 260 MB.
 void Poison(std::span<std::byte> bytes, unsigned seed) {
   std::array<std::byte, 128> block;

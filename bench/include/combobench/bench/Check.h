@@ -8,8 +8,8 @@
 namespace combobench::bench {
 
 // Fills the entry's list with a pattern that no correct pass leaves in any entry (every byte has
-// its top bit set, which no mask's highest byte, word or tuple number has) and that differs from
-// one call to the next, and its guards with a fixed one of the same kind; runs one pass, and
+// its top bit set, which no word, tuple number or mask's highest byte has, but for masks of 64
+// numbers) and that differs from one call to the next, and its guards with a fixed one of the same kind; runs one pass, and
 // checks the guards, the count (the entry's combinations) and the whole list. Returns what is
 // wrong, empty when the pass was right (for a yardstick, when it kept to its list: its output is
 // not compared, it is only run once so that its first timed pass does not pay for touching its
