@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iomanip>
+#include <iterator>
 #include <locale>
 #include <sstream>
 
@@ -170,6 +171,12 @@ std::vector<Unreliable> UnreliableReasons(const SummaryRow& row, const SummaryTa
                                    time(busy->one) + ": it waited for busy CPUs"
                              : "held against " + busy->all->name + ", which waited for busy CPUs"});
     }
+  if (const std::optional<Ratio>& memset = row.Versus(Yardstick::Memset);
+      memset && !row.Baseline() && memset->value * row.threads < TooFastShare)
+    reasons.push_back({Unreliability::TooFast,
+                       Fixed(memset->value, 3) + "x memset on " + std::to_string(row.threads) +
+                           (row.threads > 1 ? " threads" : " thread") +
+                           ": its timed passes cannot all have written its list"});
   return reasons;
 }
 
@@ -332,8 +339,14 @@ std::string FormatMarkdown(const SummaryTable& table) {
 }
 
 std::string NoiseWarning(const SummaryTable& table) {
+  // Short, so that the line keeps within 100 columns with every reason; in the order of
+  // Unreliability.
+  const std::string names[] = {"cv > " + Fixed(NoisyCv * 100, 0) + " %",
+                               "real > " + Fixed(PreemptedRatio, 2) + "x CPU", "threads took turns",
+                               "CPUs busy", "too fast to write"};
+  static_assert(std::size(names) == static_cast<std::size_t>(Unreliability::TooFast) + 1);
   int unreliable = 0, rows = 0;
-  int counts[4] = {};
+  int counts[std::size(names)] = {};
   for (const SummaryRow& row : table.rows) {
     if (!HasFigure(row)) continue;
     ++rows;
@@ -342,12 +355,8 @@ std::string NoiseWarning(const SummaryTable& table) {
     for (const Unreliable& reason : reasons) ++counts[static_cast<int>(reason.kind)];
   }
   if (unreliable == 0) return {};
-  // Short, so that the line keeps within 100 columns with every reason.
-  const std::string names[] = {"cv > " + Fixed(NoisyCv * 100, 0) + " %",
-                               "real > " + Fixed(PreemptedRatio, 2) + "x CPU", "threads took turns",
-                               "CPUs busy"};
   std::string why;
-  for (int kind = 0; kind < 4; ++kind)
+  for (std::size_t kind = 0; kind < std::size(names); ++kind)
     if (counts[kind] > 0)
       why += (why.empty() ? "" : ", ") + std::to_string(counts[kind]) + " " + names[kind];
   std::string text = "Warning: " + std::to_string(unreliable) + " of " + std::to_string(rows) +

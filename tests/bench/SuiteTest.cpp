@@ -299,6 +299,36 @@ TEST(SuiteRuns, EachPathANameOfItsOwnAndAYardstickOnceOnTheWidest) {
   EXPECT_EQ(SuiteRuns(*gosper, all), (std::vector<SuiteRun>{{"GosperMasks", widest}}));
 }
 
+// A pass that skips the work where its list is already right leaves every checked list right,
+// since only the checked passes begin on poison; its time, under memset's, gives it away.
+TEST(RunSuite, APassThatSkipsItsWorkWhereTheListIsRightIsTooFastToBeTrusted) {
+  const std::vector<SuiteEntry> real = SuiteEntries();
+  const SuiteEntry& right = Named(real, "masks/EnumAllValues");
+  SuiteEntry skipping = right;
+  skipping.name = "masks/skipping";
+  skipping.pass = [&right] {
+    // Its first and last entries tell whether the list is the right one.
+    const auto same = [&](std::size_t at) {
+      return std::equal(right.output.begin() + at, right.output.begin() + at + 8,
+                        right.expected.begin() + at);
+    };
+    if (!same(0) || !same(right.output.size() - 8)) right.pass();
+    return std::int64_t{CombinationCount};
+  };
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  const int status = RunSuite(Parsed({"--benchmark_min_time=0.001", "--benchmark_repetitions=2",
+                                      "--benchmark_filter=/skipping"}),
+                              [&] {
+                                return std::vector{skipping, Named(real, "memset/8860544")};
+                              });
+  const std::string output = ::testing::internal::GetCapturedStdout();
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 0);
+  EXPECT_THAT(output, support::ContainsRegex("masks/skipping .* !\n"));
+  EXPECT_THAT(output, HasSubstr("too fast to write"));
+}
+
 TEST(RunSuite, MeasuringNothingFails) {
   ::testing::internal::CaptureStderr();
   const int status = RunSuite(Parsed({"--benchmark_filter=^nothing-matches$"}), [] {

@@ -22,6 +22,10 @@ inline constexpr double PreemptedRatio = 1.25;
 // one thread's time over the same bytes and this beyond: its hand-off takes microseconds, a wait
 // for a CPU a time slice of milliseconds.
 inline constexpr double BusyMarginNs = 20'000;
+// A row that writes its list in less than this share of memset's time over the same bytes,
+// times its threads, did not write it in every timed pass (a pass that skips the work where the
+// list is already right: only the checked passes begin on poison).
+inline constexpr double TooFastShare = 0.1;
 
 // One benchmark's line of the summary: its entry, and what was measured of it.
 struct SummaryRow : Entry {
@@ -64,6 +68,7 @@ enum class Unreliability {
   Preempted,   // one thread, real time above PreemptedRatio times its CPU time
   SharedCpus,  // more threads than usable CPUs: they took turns
   BusyCpus,    // the all-CPU store loop of its bytes waited for CPUs that others held
+  TooFast,     // faster than its list can be written: its timed passes did not all write it
 };
 struct Unreliable {
   Unreliability kind;
