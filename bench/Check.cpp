@@ -10,8 +10,8 @@ namespace {
 
 // Fills `bytes` with a pattern whose every byte has its top bit set, which no word or tuple
 // number has, nor a mask's highest byte below 64 numbers (a mask of 64 may, by chance, at some
-// entry of one round's pattern and not the next's); `seed` shifts it. Its period is 128 bytes, copied in blocks:
-// the curve's lists reach 260 MB.
+// entry of one round's pattern and not the next's); `seed` shifts it. Its period is 128 bytes,
+// copied in blocks: the curve's lists reach 260 MB.
 void Poison(std::span<std::byte> bytes, unsigned seed) {
   std::array<std::byte, 128> block;
   for (std::size_t i = 0; i < block.size(); ++i)
