@@ -442,7 +442,7 @@ std::vector<std::string> GoogleBenchmarkArguments(const Options& options, const 
       "--benchmark_filter=" + filter,
       "--benchmark_repetitions=" + std::to_string(options.repetitions),
       "--benchmark_enable_random_interleaving=" + Text(options.random_interleaving),
-      // Every run to the suite's reporters, which drop what these ask (AggregatesOnly) but the
+      // Every run to the suite's reporters, which drop what these ask (ShownRuns) but the
       // failed repetitions, so that none of them goes unseen.
       "--benchmark_display_aggregates_only=false",
       "--benchmark_report_aggregates_only=false",

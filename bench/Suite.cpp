@@ -13,10 +13,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "combobench/bench/AggregatesOnly.h"
 #include "combobench/bench/Progress.h"
 #include "combobench/bench/Registration.h"
 #include "combobench/bench/ResultFile.h"
+#include "combobench/bench/ShownRuns.h"
 #include "combobench/bench/SummaryReporter.h"
 #include "combobench/platform/OutputFile.h"
 #include "combobench/platform/ProcessorPin.h"
@@ -86,25 +86,22 @@ std::unique_ptr<benchmark::BenchmarkReporter> DisplayReporter(const Options& opt
 // reporter ignores the stream it sets.
 class TextReporter final : public benchmark::BenchmarkReporter {
  public:
-  // `aggregates_only`: the format is passed the aggregates alone (AggregatesOnly).
+  // `aggregates_only`: the format is passed the aggregates alone (ShownRuns).
   TextReporter(Format format, bool aggregates_only)
-      : format_(Reporter(format, benchmark::ConsoleReporter::OO_None)),
-        aggregates_only_(aggregates_only) {
+      : format_(Reporter(format, benchmark::ConsoleReporter::OO_None)), shown_(aggregates_only) {
     format_->SetOutputStream(&text_);
     format_->SetErrorStream(&text_);
   }
   bool ReportContext(const Context& context) override { return format_->ReportContext(context); }
   void ReportRuns(const std::vector<Run>& runs) override {
-    if (!aggregates_only_) return format_->ReportRuns(runs);
-    if (const std::vector<Run> shown = AggregatesOnly(runs); !shown.empty())
-      format_->ReportRuns(shown);
+    if (const std::vector<Run> shown = shown_(runs); !shown.empty()) format_->ReportRuns(shown);
   }
   void Finalize() override { format_->Finalize(); }
   std::string Text() const { return text_.str(); }
 
  private:
   std::unique_ptr<benchmark::BenchmarkReporter> format_;
-  bool aggregates_only_;
+  ShownRuns shown_;
   std::ostringstream text_;
 };
 

@@ -6,7 +6,6 @@
 #include <iostream>
 #include <limits>
 
-#include "combobench/bench/AggregatesOnly.h"
 #include "combobench/bench/Progress.h"
 #include "combobench/bench/Statistics.h"
 #include "combobench/platform/Machine.h"
@@ -40,7 +39,10 @@ std::string Heading() {
 
 SummaryReporter::SummaryReporter(std::unique_ptr<benchmark::BenchmarkReporter> display,
                                  std::vector<Entry> inputs, SummaryDisplay shown)
-    : display_(std::move(display)), inputs_(std::move(inputs)), shown_(std::move(shown)) {}
+    : display_(std::move(display)),
+      shown_runs_(shown.aggregates_only),
+      inputs_(std::move(inputs)),
+      shown_(std::move(shown)) {}
 
 bool SummaryReporter::ReportContext(const Context& context) {
   load_start_ = LoadAverage();
@@ -49,11 +51,7 @@ bool SummaryReporter::ReportContext(const Context& context) {
 
 void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
   if (Progress* progress = Progress::Current()) progress->Clear();
-  if (!shown_.aggregates_only) {
-    display_->ReportRuns(runs);
-  } else if (const std::vector<Run> shown = AggregatesOnly(runs); !shown.empty()) {
-    display_->ReportRuns(shown);
-  }
+  if (const std::vector<Run> shown = shown_runs_(runs); !shown.empty()) display_->ReportRuns(shown);
   for (const Run& run : runs) {
     const std::string name = run.run_name.function_name;
     if (run.error_occurred) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "combobench/bench/AggregatesOnly.h"
+#include "combobench/bench/ShownRuns.h"
 #include "support/Regex.h"
 
 namespace combobench::bench {
@@ -44,33 +44,46 @@ Run Make(const std::string& name, double value, const char* aggregate = nullptr)
 }
 
 // Google Benchmark reports a benchmark's repetitions, then their aggregates where two or more ran
-// without error; asked for aggregates alone, it dropped the failed repetition beside them.
-TEST(AggregatesOnly, KeepsTheAggregatesTheFailedRepetitionsAndTheRunsThatHaveNoAggregates) {
+// without error; asked for aggregates alone, it dropped the failed repetition beside them, and
+// either way it passed on the aggregates of the others as the benchmark's figures.
+TEST(ShownRuns, KeepTheFailedRepetitionsAndNoAggregateOfAFailedBenchmark) {
   using Repetition = benchmark::BenchmarkReporter::Run;  // Run is the test's own
   const auto failed = [](Repetition run) {
     run.error_occurred = true;
     return run;
   };
-  const Repetition good = Make("m", 1), bad = failed(Make("m", 0)), median = Make("m", 1, "median");
+  const Repetition good = Make("m", 1), bad = failed(Make("m", 0));
+  const std::vector<Repetition> aggregates = {Make("m", 1, "median"), Make("m", 1, "mad")};
   const struct {
     const char* what;
+    bool aggregates_only;
     std::vector<Repetition> runs;
-    std::vector<bool> kept;
+    std::vector<bool> kept;  // of the runs
+    bool aggregates_kept;
   } cases[] = {
-      {"two good and a failed one", {good, bad, good}, {false, true, false}},
-      {"three good", {good, good, good}, {false, false, false}},
-      {"one good beside a failed one: no aggregates follow", {good, bad}, {true, true}},
-      {"all failed", {bad, bad}, {true, true}},
-      {"the aggregates", {median, median}, {true, true}},
+      {"two good and a failed one", true, {good, bad, good}, {false, true, false}, false},
+      {"three good", true, {good, good, good}, {false, false, false}, true},
+      {"one good beside a failed one: no aggregates follow",
+       true,
+       {good, bad},
+       {true, true},
+       false},
+      {"every run asked for, one failed", false, {good, bad, good}, {true, true, true}, false},
+      {"every run asked for", false, {good, good}, {true, true}, true},
   };
   for (const auto& c : cases) {
-    std::vector<Repetition> expected;
+    ShownRuns shown(c.aggregates_only);
+    std::vector<bool> kept;
+    for (const Repetition& run : shown(c.runs)) kept.push_back(run.error_occurred);
+    std::vector<bool> expected;
     for (std::size_t i = 0; i < c.runs.size(); ++i)
-      if (c.kept[i]) expected.push_back(c.runs[i]);
-    const std::vector<Repetition> kept = AggregatesOnly(c.runs);
-    ASSERT_EQ(kept.size(), expected.size()) << c.what;
-    for (std::size_t i = 0; i < kept.size(); ++i)
-      EXPECT_EQ(kept[i].error_occurred, expected[i].error_occurred) << c.what;
+      if (c.kept[i]) expected.push_back(c.runs[i].error_occurred);
+    EXPECT_EQ(kept, expected) << c.what;
+    EXPECT_EQ(shown(aggregates).size(), c.aggregates_kept ? aggregates.size() : 0u) << c.what;
+    // Another benchmark's aggregates are its own.
+    std::vector<Repetition> others = aggregates;
+    for (Repetition& other : others) other.run_name.function_name = "other";
+    EXPECT_EQ(shown(others).size(), others.size()) << c.what;
   }
 }
 

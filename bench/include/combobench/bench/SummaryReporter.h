@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "combobench/bench/ShownRuns.h"
 #include "combobench/bench/SummaryTable.h"
 
 namespace combobench::bench {
@@ -19,7 +20,7 @@ struct SummaryDisplay {
   bool color = false;      // marks and errors coloured
   std::string time_unit = "us";
   double time_unit_ns = 1000;
-  // The display reporter is passed the aggregates alone (AggregatesOnly), where asked.
+  // The display reporter is passed the aggregates alone (ShownRuns), where asked.
   bool aggregates_only = false;
 };
 
@@ -60,6 +61,7 @@ class SummaryReporter final : public benchmark::BenchmarkReporter {
   };
 
   std::unique_ptr<benchmark::BenchmarkReporter> display_;
+  ShownRuns shown_runs_;  // what display_ is passed
   std::vector<Entry> inputs_;
   SummaryDisplay shown_;
   std::vector<std::pair<std::string, std::string>> context_;
