@@ -11,13 +11,16 @@ namespace {
 // Fills `bytes` with a pattern whose every byte has its top bit set, which no word or tuple
 // number has, nor a mask's highest byte below 64 numbers (a mask of 64 may, by chance, at some
 // entry of one round's pattern and not the next's); `seed` shifts it. Its period is 128 bytes,
-// copied in blocks: the curve's lists reach 260 MB.
+// laid in copies: the curve's lists reach 260 MB.
 void Poison(std::span<std::byte> bytes, unsigned seed) {
+  if (bytes.empty()) return;
   std::array<std::byte, 128> block;
   for (std::size_t i = 0; i < block.size(); ++i)
     block[i] = std::byte(0x80 | ((i + 37u * seed) & 0x7F));
-  for (std::size_t at = 0; at < bytes.size(); at += block.size())
-    std::memcpy(bytes.data() + at, block.data(), std::min(block.size(), bytes.size() - at));
+  // Then what is laid so far, doubled: a copy a block took five times a pass of 8.9 MB of masks.
+  std::memcpy(bytes.data(), block.data(), std::min(block.size(), bytes.size()));
+  for (std::size_t laid = block.size(); laid < bytes.size(); laid *= 2)
+    std::memcpy(bytes.data() + laid, bytes.data(), std::min(laid, bytes.size() - laid));
 }
 
 // The guards' pattern is the same for every entry, so that any entry on a list can tell whether
@@ -64,9 +67,12 @@ std::string Verify(const SuiteEntry& entry, std::int64_t count) {
   if (entry.output.size() != entry.expected.size())
     return "writes a list of " + std::to_string(entry.output.size()) + " bytes, not " +
            std::to_string(entry.expected.size());
+  // Compared whole first: a byte-wise search took 30 times a pass of 8.9 MB of masks.
+  if (entry.output.empty() ||
+      std::memcmp(entry.output.data(), entry.expected.data(), entry.output.size()) == 0)
+    return {};
   const auto [at, _] = std::mismatch(entry.output.begin(), entry.output.end(),
                                      entry.expected.begin(), entry.expected.end());
-  if (at == entry.output.end()) return {};
   const auto entries = static_cast<std::size_t>(entry.combinations);
   // A result that is not a list of its combinations, such as a visit's digest.
   if (entries == 0 || entry.output.size() % entries != 0)
