@@ -300,7 +300,8 @@ TEST(SuiteRuns, EachPathANameOfItsOwnAndAYardstickOnceOnTheWidest) {
 }
 
 // A pass that skips the work where its list is already right leaves every checked list right,
-// since only the checked passes begin on poison; its time, under memset's, gives it away.
+// since only the checked passes begin on poison; its time, under memset's, gives it away. Long
+// enough that each batch has passes besides its last one, slow as those are under a sanitizer.
 TEST(RunSuite, APassThatSkipsItsWorkWhereTheListIsRightIsTooFastToBeTrusted) {
   const std::vector<SuiteEntry> real = SuiteEntries();
   const SuiteEntry& right = Named(real, "masks/EnumAllValues");
@@ -317,7 +318,7 @@ TEST(RunSuite, APassThatSkipsItsWorkWhereTheListIsRightIsTooFastToBeTrusted) {
   };
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
-  const int status = RunSuite(Parsed({"--benchmark_min_time=0.001", "--benchmark_repetitions=2",
+  const int status = RunSuite(Parsed({"--benchmark_min_time=0.01", "--benchmark_repetitions=2",
                                       "--benchmark_filter=/skipping"}),
                               [&] {
                                 return std::vector{skipping, Named(real, "memset/8860544")};
