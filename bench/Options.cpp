@@ -469,7 +469,8 @@ std::vector<std::string> GoogleBenchmarkArguments(const Options& options, const 
 std::string HelpText() {
   const std::string formats = ExportFormatNames("|", "|");
   return "combobench-bench: times the window's three enumerators and faster strategies for the\n"
-         "same lists against memset of the same bytes, checking outputs before timing and after each batch.\n"
+         "same lists against memset of the same bytes, checking outputs before timing and after\n"
+         "each batch.\n"
          "\n"
          "The suite's own flags:\n"
          "  --combobench_summary_out=FILE      also write the summary table (every column, the\n"
