@@ -173,15 +173,17 @@ LibraryCalls Library(VectorPath path) {
                                  std::span<Number> out) {
     detail::OnPath::FillTuples(filler, path, space, space.All(), out);
   };
-  calls.visit_masks = [path](const Space& space, combinations::Range range, Digest& digest) {
-    return detail::VisitMasks(path, space, range, [&digest](std::span<const Mask> block) {
-      digest.Add(std::as_bytes(block));
-    });
+  calls.visit_masks = [path](const Space& space, combinations::Range range, Digest& digest,
+                             std::span<Mask> blocks) {
+    return detail::VisitMasks(
+        path, space, range,
+        [&digest](std::span<const Mask> block) { digest.Add(std::as_bytes(block)); }, blocks);
   };
-  calls.visit_tuples = [path](const Space& space, combinations::Range range, Digest& digest) {
-    return detail::VisitTuples(path, space, range, [&digest](std::span<const Number> block) {
-      digest.Add(std::as_bytes(block));
-    });
+  calls.visit_tuples = [path](const Space& space, combinations::Range range, Digest& digest,
+                              std::span<Number> blocks) {
+    return detail::VisitTuples(
+        path, space, range,
+        [&digest](std::span<const Number> block) { digest.Add(std::as_bytes(block)); }, blocks);
   };
   calls.masks_at = [](const Space& space, std::span<const Rank> ranks, std::span<Mask> out) {
     space.MasksAt(ranks, out);
@@ -382,6 +384,8 @@ struct SpaceLists {
         tuples(listed && built ? count * k : 0),
         masks_digest(built ? sizeof(DigestResult) : 0),
         tuples_digest(built ? sizeof(DigestResult) : 0),
+        mask_blocks(built ? combinations::detail::VisitBlockEntries<Mask>(1) * sizeof(Mask) : 0),
+        tuple_blocks(built ? combinations::detail::VisitBlockEntries<Number>(k) * k : 0),
         masks_at(built ? Samples() * sizeof(Mask) : 0),
         tuples_at(built ? Samples() * k : 0),
         rank_of_masks(built ? Samples() * sizeof(Rank) : 0),
@@ -437,6 +441,8 @@ struct SpaceLists {
   std::vector<Mask> reference_masks;
   std::vector<Number> reference_tuples;
   GuardedBytes masks, tuples, masks_digest, tuples_digest;
+  // Where the visits write their blocks, whose guards the visit rows check.
+  GuardedBytes mask_blocks, tuple_blocks;
   // On the portable path, the plain loop, whatever path the visits' consumers take.
   DigestResult masks_digest_expected, tuples_digest_expected;
   std::vector<Rank> ranks;
@@ -450,17 +456,19 @@ bool IsFillRow(const std::string& name) {
 }
 
 // An entry whose pass writes the `bytes` of `out` (none where built NamesOnly) and must leave
-// `expected` there.
+// `expected` there; no pass may write beside `out`, or beside `written` where given: what the
+// library writes, where the row's result is the suite's own (a visit's digest).
 SuiteEntry Row(const GuardedBytes& out, std::size_t bytes, std::span<const std::byte> expected,
-               std::int64_t combinations, std::function<std::int64_t()> pass) {
+               std::int64_t combinations, std::function<std::int64_t()> pass,
+               const GuardedBytes* written = nullptr) {
   SuiteEntry entry;
   entry.bytes = bytes;
   entry.combinations = combinations;
   entry.pass = std::move(pass);
   entry.output = out.List();
   entry.expected = expected;
-  entry.before = out.Before();
-  entry.after = out.After();
+  entry.before = (written ? *written : out).Before();
+  entry.after = (written ? *written : out).After();
   return entry;
 }
 
@@ -475,9 +483,10 @@ std::vector<SuiteEntry> Rows(SpaceSize size, const std::shared_ptr<SpaceLists>& 
   const std::size_t mask_bytes = l.listed ? l.count * sizeof(Mask) : 0,
                     tuple_bytes = l.listed ? l.count * l.k : 0, digest_bytes = sizeof(DigestResult);
   const auto visit = [path = library.path](const GuardedBytes& out, const auto& call,
-                                           const Space& space, combinations::Range range) {
+                                           const Space& space, combinations::Range range,
+                                           auto blocks) {
     Digest digest(path);
-    const Rank passed = call(space, range, digest);
+    const Rank passed = call(space, range, digest, blocks);
     const DigestResult result = digest.Result();
     std::memcpy(out.List().data(), result.data(), sizeof result);
     return static_cast<std::int64_t>(passed);
@@ -493,10 +502,13 @@ std::vector<SuiteEntry> Rows(SpaceSize size, const std::shared_ptr<SpaceLists>& 
             call(filler, lists->space, lists->masks.As<Mask>());
             return std::int64_t(lists->count);
           }),
-      Row(l.masks_digest, digest_bytes, std::as_bytes(std::span(l.masks_digest_expected)), visited,
+      Row(
+          l.masks_digest, digest_bytes, std::as_bytes(std::span(l.masks_digest_expected)), visited,
           [lists, visit, call = library.visit_masks] {
-            return visit(lists->masks_digest, call, lists->space, lists->visits);
-          }),
+            return visit(lists->masks_digest, call, lists->space, lists->visits,
+                         lists->mask_blocks.As<Mask>());
+          },
+          &l.mask_blocks),
       Row(l.tuples, tuple_bytes, std::as_bytes(std::span(l.reference_tuples)), all,
           [lists, call = library.fill_tuples] {
             call(lists->space, lists->tuples.As<Number>());
@@ -507,11 +519,14 @@ std::vector<SuiteEntry> Rows(SpaceSize size, const std::shared_ptr<SpaceLists>& 
             call(filler, lists->space, lists->tuples.As<Number>());
             return std::int64_t(lists->count);
           }),
-      Row(l.tuples_digest, digest_bytes, std::as_bytes(std::span(l.tuples_digest_expected)),
+      Row(
+          l.tuples_digest, digest_bytes, std::as_bytes(std::span(l.tuples_digest_expected)),
           visited,
           [lists, visit, call = library.visit_tuples] {
-            return visit(lists->tuples_digest, call, lists->space, lists->visits);
-          }),
+            return visit(lists->tuples_digest, call, lists->space, lists->visits,
+                         lists->tuple_blocks.As<Number>());
+          },
+          &l.tuple_blocks),
       Row(l.masks_at, l.Samples() * sizeof(Mask), std::as_bytes(std::span(l.sampled_masks)),
           samples,
           [lists, call = library.masks_at] {

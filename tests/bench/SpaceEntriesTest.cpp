@@ -308,8 +308,8 @@ TEST(SpaceEntries, TheLibrarysFillsAndVisitsRunOnThePathTheyAreGiven) {
   EXPECT_THROW(library.fill_tuples(space, tuples), std::invalid_argument);
   EXPECT_THROW(library.fill_masks_all(filler, space, masks), std::invalid_argument);
   EXPECT_THROW(library.fill_tuples_all(filler, space, tuples), std::invalid_argument);
-  EXPECT_THROW(library.visit_masks(space, space.All(), digest), std::invalid_argument);
-  EXPECT_THROW(library.visit_tuples(space, space.All(), digest), std::invalid_argument);
+  EXPECT_THROW(library.visit_masks(space, space.All(), digest, masks), std::invalid_argument);
+  EXPECT_THROW(library.visit_tuples(space, space.All(), digest, tuples), std::invalid_argument);
   EXPECT_EQ(digest.Bytes(), 0u);
 }
 
@@ -345,13 +345,28 @@ TEST(SpaceEntries, AWrongLibraryResultIsAnErrorRowAndTheRunFails) {
        "wrong output: 1 of 792 entries differ", nullptr},
       {"masks%/Visit",
        [](LibraryCalls& l) {
-         l.visit_masks = [real = l.visit_masks](auto& space, auto range, Digest& digest) {
+         l.visit_masks = [real = l.visit_masks](auto& space, auto range, Digest& digest,
+                                                auto blocks) {
            // A visit that starts one rank late and says it passed them all.
-           return real(space, LibraryCalls::Range{range.first + 1, range.count - 1}, digest) + 1;
+           return real(space, LibraryCalls::Range{range.first + 1, range.count - 1}, digest,
+                       blocks) +
+                  1;
          };
        },
        "wrong output: its result differs from the reference's",
        "wrong output: its result differs from the reference's"},
+      {"masks%/Visit",
+       [](LibraryCalls& l) {
+         l.visit_masks = [real = l.visit_masks](auto& space, auto range, Digest& digest,
+                                                std::span<Mask> blocks) {
+           // Right, but for a mask stored just past its blocks, into their guard.
+           const Rank passed = real(space, range, digest, blocks);
+           blocks.data()[blocks.size()] = 1;
+           return passed;
+         };
+       },
+       "wrong output: writes past the end of its list, as far as 8 bytes after it",
+       "wrong output: writes past the end of its list, as far as 8 bytes after it"},
       {"tuples%/Fill",
        [&](LibraryCalls& l) {
          l.fill_tuples = [&, real = l.fill_tuples](auto& space, std::span<Number> out) {
@@ -371,8 +386,9 @@ TEST(SpaceEntries, AWrongLibraryResultIsAnErrorRowAndTheRunFails) {
        "wrong output: 1 of 792 entries differ", nullptr},
       {"tuples%/Visit",
        [](LibraryCalls& l) {
-         l.visit_tuples = [real = l.visit_tuples](auto& space, auto range, Digest& digest) {
-           return real(space, range, digest) - 1;
+         l.visit_tuples = [real = l.visit_tuples](auto& space, auto range, Digest& digest,
+                                                  auto blocks) {
+           return real(space, range, digest, blocks) - 1;
          };
        },
        "wrong output: reported 791 combinations, not 792",

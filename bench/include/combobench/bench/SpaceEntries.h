@@ -60,8 +60,10 @@ struct LibraryCalls {
   std::function<void(const Space&, std::span<Number>)> fill_tuples;
   std::function<void(Filler&, const Space&, std::span<Mask>)> fill_masks_all;
   std::function<void(Filler&, const Space&, std::span<Number>)> fill_tuples_all;
-  std::function<Rank(const Space&, Range, Digest&)> visit_masks;
-  std::function<Rank(const Space&, Range, Digest&)> visit_tuples;
+  // The visits write their blocks into `blocks`, VisitBlockEntries of them, which the suite
+  // guards.
+  std::function<Rank(const Space&, Range, Digest&, std::span<Mask> blocks)> visit_masks;
+  std::function<Rank(const Space&, Range, Digest&, std::span<Number> blocks)> visit_tuples;
   // The unranks in one call for all the ranks (the library's calls for many at once); the ranks
   // one call per mask or per tuple (k bytes each).
   std::function<void(const Space&, std::span<const Rank>, std::span<Mask>)> masks_at;

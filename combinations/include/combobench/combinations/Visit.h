@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -21,26 +22,29 @@ inline constexpr std::size_t VisitBlockBytes = 16 * 1024;
 
 namespace detail {
 
-// Writes `range` block by block into one buffer with `writer` (`width` elements an entry), and
-// passes each block to `visitor` until it returns false or the range is done. Returns the
-// entries passed.
+// The entries of a visit's blocks, `width` elements each.
+template <class Element>
+constexpr std::size_t VisitBlockEntries(std::size_t width) {
+  return std::max<std::size_t>(1, VisitBlockBytes / (sizeof(Element) * width));
+}
+
+// Writes `range` block by block into `blocks` with `writer` (`width` elements an entry, as many
+// whole entries as `blocks` holds, at least one), and passes each block to `visitor` until it
+// returns false or the range is done. Returns the entries passed.
 template <class Element, class Writer, class Visitor>
-Rank Visit(Writer& writer, Range range, std::size_t width, Visitor& visitor) {
+Rank Visit(Writer& writer, Range range, std::size_t width, Visitor& visitor,
+           std::span<Element> blocks) {
   using Result = std::invoke_result_t<Visitor&, std::span<const Element>>;
   static_assert(std::is_void_v<Result> || std::is_convertible_v<Result, bool>,
                 "a visitor returns void, or bool where false stops the visit");
   if (range.count == 0) return 0;
-  const std::size_t block = std::max<std::size_t>(1, VisitBlockBytes / (sizeof(Element) * width));
-  // A cache line's worth more, so that the blocks start on one.
-  constexpr std::size_t Line = 64 / sizeof(Element);
-  const auto buffer = std::make_unique_for_overwrite<Element[]>(block * width + Line);
-  const auto misaligned = reinterpret_cast<std::uintptr_t>(buffer.get()) % 64 / sizeof(Element);
-  Element* const start = buffer.get() + (Line - misaligned) % Line;
+  const std::size_t block = blocks.size() / width;
+  if (block == 0) throw std::invalid_argument("a visit's blocks must hold an entry at least");
   writer.Seek(range.first);
   Rank passed = 0;
   while (passed < range.count) {
     const auto entries = static_cast<std::size_t>(std::min<Rank>(block, range.count - passed));
-    const std::span<Element> out(start, entries * width);
+    const std::span<Element> out = blocks.first(entries * width);
     writer.Write(out);
     passed += entries;
     if constexpr (std::is_void_v<Result>) {
@@ -52,21 +56,40 @@ Rank Visit(Writer& writer, Range range, std::size_t width, Visitor& visitor) {
   return passed;
 }
 
+// The same into a buffer of VisitBlockEntries allocated here, its blocks on a cache line.
+template <class Element, class Writer, class Visitor>
+Rank Visit(Writer& writer, Range range, std::size_t width, Visitor& visitor) {
+  if (range.count == 0) return 0;
+  const std::size_t size = VisitBlockEntries<Element>(width) * width;
+  // A cache line's worth more, so that the blocks start on one.
+  constexpr std::size_t Line = 64 / sizeof(Element);
+  const auto buffer = std::make_unique_for_overwrite<Element[]>(size + Line);
+  const auto misaligned = reinterpret_cast<std::uintptr_t>(buffer.get()) % 64 / sizeof(Element);
+  return Visit<Element>(writer, range, width, visitor,
+                        std::span(buffer.get() + (Line - misaligned) % Line, size));
+}
+
 // VisitMasks and VisitTuples on `path` rather than the widest, for the suite, which times every
-// path. Not part of the library's surface. Throw as those do, and std::invalid_argument, calling
+// path, and where given into the caller's `blocks` (VisitBlockEntries of them), which it guards.
+// Not part of the library's surface. Throw as those do, and std::invalid_argument, calling
 // nothing, where the processor cannot run `path`.
 template <class Visitor>
-Rank VisitMasks(VectorPath path, const Space& space, Range range, Visitor&& visitor) {
+Rank VisitMasks(VectorPath path, const Space& space, Range range, Visitor&& visitor,
+                std::span<Mask> blocks = {}) {
   space.CheckRange(range);
   MaskWriter writer(space, path);
-  return Visit<Mask>(writer, range, 1, visitor);
+  if (blocks.empty()) return Visit<Mask>(writer, range, 1, visitor);
+  return Visit<Mask>(writer, range, 1, visitor, blocks);
 }
 
 template <class Visitor>
-Rank VisitTuples(VectorPath path, const Space& space, Range range, Visitor&& visitor) {
+Rank VisitTuples(VectorPath path, const Space& space, Range range, Visitor&& visitor,
+                 std::span<Number> blocks = {}) {
   space.CheckRange(range);
   TupleWriter writer(space, path);
-  return Visit<Number>(writer, range, static_cast<std::size_t>(space.K()), visitor);
+  const auto width = static_cast<std::size_t>(space.K());
+  if (blocks.empty()) return Visit<Number>(writer, range, width, visitor);
+  return Visit<Number>(writer, range, width, visitor, blocks);
 }
 
 }  // namespace detail
