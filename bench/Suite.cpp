@@ -195,7 +195,8 @@ int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& 
       "nothing was measured: --benchmark_filter=" + options.filter +
       " matches none of the suite's benchmarks (--benchmark_list_tests=true lists them).";
   // Said before Google Benchmark, whose own line would come first.
-  if (Selected(filter, entries) == 0) return Fail(none);
+  const std::size_t selected = Selected(filter, entries);
+  if (selected == 0) return Fail(none);
   std::vector<std::string> args =
       GoogleBenchmarkArguments(options, filter, out ? NullDevice() : "");
   std::vector<char*> argv;
@@ -222,8 +223,7 @@ int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& 
   if (out) results.emplace(options.out_format, options.report_aggregates_only);
   std::size_t measured = 0;
   {
-    Progress progress(static_cast<int>(Selected(filter, entries)) * options.repetitions,
-                      options.min_time);
+    Progress progress(static_cast<int>(selected) * options.repetitions, options.min_time);
     measured = benchmark::RunSpecifiedBenchmarks(&reporter, results ? &*results : nullptr);
   }
 

@@ -45,12 +45,11 @@ function(expect_one_sentence script status phrase)
   endif()
 endfunction()
 
-# scripts/compare.sh on the fixtures, the new one with FROM replaced by TO: status 0 and the lines
-# that follow (as expect_lines takes them).
-function(expect_comparison_of_edited what from to)
+# scripts/compare.sh on the fixtures, the new one with every FROM (HOW ALL) or the first (HOW
+# FIRST) replaced by TO: status 0 and the lines that follow (as expect_lines takes them).
+function(expect_comparison_of_edited what how from to)
   file(READ ${FIXTURES}/new.json text)
-  if(what MATCHES "^once: ")
-    # The first `from` alone.
+  if(how STREQUAL "FIRST")
     string(FIND "${text}" "${from}" at)
     string(LENGTH "${from}" length)
     math(EXPR after "${at} + ${length}")
@@ -133,16 +132,16 @@ if(MODE STREQUAL "compare")
 
   # Files whose yardsticks wrote different bytes (the old one's context, from before, names none:
   # zeros) are told apart.
-  expect_comparison_of_edited("another byte" "\"context\": {"
+  expect_comparison_of_edited("another byte" ALL "\"context\": {"
     "\"context\": {\"combobench_yardstick_byte\": \"0x5a\","
     "The yardsticks wrote 0x00 bytes in the old file and 0x5a in the new")
   # A benchmark that failed in one file is said to have failed there, not to be missing from it.
-  expect_comparison_of_edited("a failed benchmark" "\"run_name\": \"masks/EnumAllValues/real_time\","
+  expect_comparison_of_edited("a failed benchmark" ALL "\"run_name\": \"masks/EnumAllValues/real_time\","
     "\"run_name\": \"masks/EnumAllValues/real_time\", \"error_occurred\": true,"
     "Failed, with no time: `masks/EnumAllValues` in the new file\\."
     NOT "In one file only")
   # So is one of which a single repetition failed: its others are no figure to compare.
-  expect_comparison_of_edited("once: a failed repetition"
+  expect_comparison_of_edited("a failed repetition" FIRST
     "\"run_name\": \"masks/EnumAllValues/real_time\","
     "\"run_name\": \"masks/EnumAllValues/real_time\", \"error_occurred\": true,"
     "Failed, with no time: `masks/EnumAllValues` in the new file\\."

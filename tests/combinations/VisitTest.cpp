@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <stdexcept>
 #include <string>
@@ -104,6 +105,18 @@ TEST(Visit, ARangeOutsideTheSpaceIsRefusedBeforeAnyCall) {
                std::out_of_range);
   EXPECT_FALSE(called);
   EXPECT_EQ(VisitMasks(space, {120, 0}, [&](std::span<const Mask>) { called = true; }), 0u);
+  EXPECT_FALSE(called);
+}
+
+// The suite's own blocks must hold a tuple at least: with none, a visit would never end.
+TEST(Visit, BlocksTooSmallForAnEntryAreRefusedBeforeAnyCall) {
+  const Space space(12, 5);
+  std::array<Number, 4> blocks{};
+  bool called = false;
+  EXPECT_THROW(detail::VisitTuples(
+                   VectorPath::Portable, space, space.All(),
+                   [&](std::span<const Number>) { called = true; }, std::span(blocks)),
+               std::invalid_argument);
   EXPECT_FALSE(called);
 }
 

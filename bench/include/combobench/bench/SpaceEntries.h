@@ -97,8 +97,8 @@ struct SpaceFit {
 // every space fits where the system said nothing.
 SpaceFit FitSpaces(const std::vector<SpaceSize>& spaces, std::optional<std::uint64_t> available);
 
-// How many ranks a visit row passes in a space whose lists are not built: 2^26, about 0.1 s of
-// masks at the library's speed, whatever the space's size.
+// How many ranks a visit row passes in a space whose lists are not built: 2^26, whatever the
+// space's size (milliseconds of masks, a tenth of a second of 32-number tuples).
 inline constexpr std::uint64_t ListlessVisitRanks = std::uint64_t{1} << 26;
 // The ranks such a row visits: `ranks` of them (all where there are fewer) in the middle.
 combinations::Range ListlessVisitRange(SpaceSize space, std::uint64_t ranks = ListlessVisitRanks);
