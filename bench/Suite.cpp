@@ -132,12 +132,19 @@ std::size_t Selected(const std::string& filter, const std::vector<SuiteEntry>& e
 
 // `path` made absolute, its links and dots resolved as far as it exists; lexically where even that
 // fails. Absolute first: of a relative path that does not exist yet, weakly_canonical leaves it
-// relative, and `r.json` and `$PWD/r.json` would differ.
+// relative, and `r.json` and `$PWD/r.json` would differ. A last link to a file not there yet is
+// followed too (weakly_canonical stops before it), as writing through it would (at most 40, as
+// the system follows).
 std::filesystem::path Resolved(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::path absolute = fs::absolute(path, error);
+  fs::path absolute = fs::absolute(path, error);
   if (error) return fs::path(path).lexically_normal();
+  for (int links = 0; links < 40 && fs::is_symlink(fs::symlink_status(absolute, error)); ++links) {
+    const fs::path target = fs::read_symlink(absolute, error);
+    if (error) break;
+    absolute = target.is_absolute() ? target : absolute.parent_path() / target;
+  }
   const fs::path resolved = fs::weakly_canonical(absolute, error);
   return error ? absolute.lexically_normal() : resolved;
 }
@@ -228,8 +235,21 @@ int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& 
   }
 
   if (measured == 0) return Fail(none);
-  if (out) out->Commit(results->Text());
-  if (summary) summary->Commit(options.summary_format->write(reporter.Table()));
+  // Each output is written even where the other cannot be: results lost need not take the summary
+  // with them.
+  std::vector<std::string> unwritten;
+  const auto commit = [&](std::optional<ResultFile>& file, const auto& text) {
+    if (!file) return;
+    try {
+      file->Commit(text());
+    } catch (const std::runtime_error& failure) {
+      unwritten.emplace_back(failure.what());
+    }
+  };
+  commit(out, [&] { return results->Text(); });
+  commit(summary, [&] { return options.summary_format->write(reporter.Table()); });
+  for (std::size_t i = 0; i + 1 < unwritten.size(); ++i) Fail(unwritten[i]);
+  if (!unwritten.empty()) throw std::runtime_error(unwritten.back());
   if (reporter.AnyErrors())
     return Fail("a benchmark failed (see its ERROR line); its figures were not taken.");
   return 0;

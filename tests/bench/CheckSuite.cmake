@@ -615,6 +615,14 @@ if(MODE STREQUAL "bad-flags")
   if(WINDOWS)
     # Names that differ in case name one file there.
     list(APPEND cases "--combobench_summary_out=${OUT}/R.JSON|--benchmark_out and --combobench_summary_out name the same file")
+  else()
+    # A link to the results file, which does not exist yet: writing through it would replace
+    # them. Beside the output folder, which must stay empty.
+    get_filename_component(folder "${OUT}" NAME)
+    file(REMOVE_RECURSE "${OUT}-links")
+    file(MAKE_DIRECTORY "${OUT}-links")
+    file(CREATE_LINK "../${folder}/r.json" "${OUT}-links/results.json" SYMBOLIC)
+    list(APPEND cases "--combobench_summary_out=${OUT}-links/results.json|--benchmark_out and --combobench_summary_out name the same file")
   endif()
   # Nothing large may be allocated before the flags are checked: the cost curve's lists alone
   # take 1.4 GB. (The sanitizers reserve far more address space than a limit would let them.)
@@ -668,6 +676,22 @@ if(MODE STREQUAL "bad-flags")
        "combobench-bench: could not write all of its output to standard output\.\n$")
       message(FATAL_ERROR "> /dev/full: expected status 1 and one sentence, got ${status}:\n${errors}")
     endif()
+    # Results that cannot be put in place when the run ends (their temporary file removed while
+    # it runs) do not take the summary with them.
+    execute_process(
+      COMMAND sh -c [[
+        "$@" --benchmark_min_time=0.2 --benchmark_repetitions=1 --benchmark_filter=memset/6645408 \
+          --benchmark_out=lost.json --combobench_summary_out=kept.json > /dev/null &
+        until rm lost.json.partial-* 2> /dev/null; do sleep 0.01; done
+        wait $!]] sh ${PROGRAM}
+      WORKING_DIRECTORY ${OUT} RESULT_VARIABLE status ERROR_VARIABLE errors TIMEOUT 60)
+    file(READ ${OUT}/kept.json json)
+    string(JSON rows ERROR_VARIABLE not_json LENGTH "${json}" rows)
+    if(NOT status EQUAL 1 OR not_json OR EXISTS ${OUT}/lost.json OR NOT errors MATCHES
+       "\ncombobench-bench: cannot write the results to lost.json: No such file or directory\\.\n$")
+      message(FATAL_ERROR "results lost (${status}), the summary ${not_json}:\n${errors}")
+    endif()
+    file(REMOVE ${OUT}/kept.json)
     foreach(closed "2>&-" ">&-")
       execute_process(COMMAND sh -c "exec \"$@\" ${closed}" sh ${PROGRAM} ${short}
                               --benchmark_out=${OUT}/closed.json
