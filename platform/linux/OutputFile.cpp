@@ -135,6 +135,13 @@ OutputFile::OutputFile(const std::string& path) {
     const int probe = open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (probe < 0) throw Failure(errno);
     close(probe);
+    // Nor may rename replace, in a sticky folder such as /tmp, a file neither it nor its folder is
+    // this user's, though '>' may write it: refused now, not once the run has ended.
+    struct stat folder = {};
+    const std::string parent = fs::path(target_).parent_path().string();
+    if (stat(parent.empty() ? "." : parent.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
+        geteuid() != 0 && status.st_uid != geteuid() && folder.st_uid != geteuid())
+      throw Failure(EPERM);
   }
   // A file left by a killed run with the same process id is left alone: another name is taken.
   // The name is cut short where the suffix would take it past the folder's longest name, which

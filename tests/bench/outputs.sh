@@ -169,6 +169,16 @@ unprivileged)
   done
   [[ $(cat read-only.json) == kept && $(stat -c %a read-only.json) == 444 ]] ||
     fail "read-only.json was replaced"
+  # In a sticky folder, as /tmp is, another user's file this user may write but not replace:
+  # refused before the run, not after it.
+  mkdir -m 1777 sticky && echo kept >sticky/theirs.json && chmod 666 sticky/theirs.json
+  "${as_user[@]}" ./program "${short[@]}" --benchmark_out=sticky/theirs.json >output 2>errors
+  status=$?
+  [[ $status == 1 ]] && grep -q "^combobench-bench: cannot write the results to sticky/theirs.json: Operation not permitted\.$" errors ||
+    fail "another user's file in a sticky folder: status $status: $(cat errors)"
+  ! grep -q memset/ output || fail "another user's file in a sticky folder: measured before refusing"
+  [[ $(cat sticky/theirs.json) == kept && -z $(partial sticky) ]] ||
+    fail "another user's file in a sticky folder was changed or left $(partial sticky)"
   [[ -z $(partial) ]] || fail "left $(partial)"
   [[ -c /dev/full ]] || fail "/dev/full is no longer a device"
   ;;
