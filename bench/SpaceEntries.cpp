@@ -598,11 +598,14 @@ std::string SpaceMemoryProblem(const std::vector<SpaceSize>& spaces,
          Megabytes(*available) + " MB is available.";
 }
 
-SpaceFit FitSpaces(const std::vector<SpaceSize>& spaces, std::optional<std::uint64_t> available) {
+SpaceFit FitSpaces(const std::vector<SpaceSize>& spaces,
+                   const std::function<bool(const std::string& name)>& selected,
+                   std::optional<std::uint64_t> available) {
   SpaceFit fit;
   if (!available) return fit;
   std::uint64_t taken = 0;
   for (const SpaceSize& space : spaces) {
+    if (!SpaceSelected(space, selected)) continue;
     const std::uint64_t bytes = BytesOf(space);
     if (bytes <= *available - taken)
       taken += bytes;

@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
   }
   // Before any list is allocated: the library's spaces whose lists do not fit in the memory
   // there is keep only the rows that need none, and that is said.
-  const bench::SpaceFit spaces = bench::FitSpaces(options.spaces, AvailableMemory());
+  const bench::SpaceFit spaces =
+      bench::FitSpaces(options.spaces, bench::FilterSelects(options.filter), AvailableMemory());
   if (!spaces.notice.empty()) std::cerr << "combobench-bench: " << spaces.notice << "\n";
   // The cost curve over k: the pairs that do not fit in the memory available are left out, and
   // said, before anything is allocated.

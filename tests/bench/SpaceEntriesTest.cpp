@@ -157,12 +157,18 @@ TEST(SpaceMemoryProblem, SaysWhatTheSpacesNeedAndWhatThereIs) {
 }
 
 TEST(FitSpaces, TheSpacesWhoseListsDoNotFitLoseThemAndThatIsSaid) {
-  EXPECT_TRUE(FitSpaces({{49, 6}, {64, 32}}, std::nullopt).listless.empty());
-  const SpaceFit all = FitSpaces({{49, 6}, {52, 5}}, 460'000'000);
+  const auto every = [](const std::string&) { return true; };
+  EXPECT_TRUE(FitSpaces({{49, 6}, {64, 32}}, every, std::nullopt).listless.empty());
+  const SpaceFit all = FitSpaces({{49, 6}, {52, 5}}, every, 460'000'000);
   EXPECT_TRUE(all.listless.empty());
   EXPECT_EQ(all.notice, "");
+  // A space the filter leaves out is not built, and takes nothing from the others.
+  const SpaceFit filtered = FitSpaces(
+      {{64, 6}, {49, 6}}, [](const std::string& name) { return name.find("6of49/") != name.npos; },
+      400'000'000);
+  EXPECT_TRUE(filtered.listless.empty()) << filtered.notice;
   // 3 of 10 and 6 of 49 take 391,549,488 bytes; 5 of 52 would take 67,572,960 more.
-  const SpaceFit fit = FitSpaces({{10, 3}, {64, 32}, {49, 6}, {52, 5}}, 450'000'000);
+  const SpaceFit fit = FitSpaces({{10, 3}, {64, 32}, {49, 6}, {52, 5}}, every, 450'000'000);
   EXPECT_EQ(fit.listless, (std::vector<SpaceSize>{{64, 32}, {52, 5}}));
   EXPECT_EQ(fit.notice,
             "the fill rows of 32 of 64 and 5 of 52 are left out and their visits pass at most "

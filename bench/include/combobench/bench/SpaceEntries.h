@@ -93,9 +93,12 @@ struct SpaceFit {
   // Which fill rows are left out and why, in one sentence; empty where every space fits.
   std::string notice;
 };
-// Keeps the lists of the spaces in their order while they fit in `available` bytes together;
-// every space fits where the system said nothing.
-SpaceFit FitSpaces(const std::vector<SpaceSize>& spaces, std::optional<std::uint64_t> available);
+// Keeps the lists of the spaces in their order while they fit in `available` bytes together,
+// counting only the spaces of which the filter `selected` takes a row or a yardstick (the others
+// are not built); every space fits where the system said nothing.
+SpaceFit FitSpaces(const std::vector<SpaceSize>& spaces,
+                   const std::function<bool(const std::string& name)>& selected,
+                   std::optional<std::uint64_t> available);
 
 // How many ranks a visit row passes in a space whose lists are not built: 2^26, whatever the
 // space's size (milliseconds of masks, a tenth of a second of 32-number tuples).
