@@ -30,7 +30,8 @@ machine, build and commit of the file.
 
   --from FILE  draw this file, written with --benchmark_out=FILE --benchmark_out_format=json;
                without it the suite runs first, with the SUITE FLAGS given (see
-               combobench-bench --help), and its result file is kept beside the chart
+               combobench-bench --help), and its result file is kept beside the chart,
+               CHART.json, replacing any file of that name
   --out FILE   where the chart goes, .png (or .svg, .pdf); by default $where
   -h, --help   this text
 
@@ -88,4 +89,4 @@ if [[ -z "$from" ]]; then
   "${suite[@]}" --benchmark_out="$from" --benchmark_out_format=json "$@"
 fi
 # Debian's own Python, where python3-matplotlib is installed; -B writes no bytecode beside us.
-exec /usr/bin/python3 -B "$root/bench/plot_summary.py" --prog "$prog" "$from" "$out"
+exec /usr/bin/python3 -B "$root/bench/plot_summary.py" --prog "$prog" -- "$from" "$out"

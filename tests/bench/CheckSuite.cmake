@@ -435,6 +435,14 @@ if(MODE STREQUAL "chart")
   if(EXISTS ${OUT}/new-folder)
     message(FATAL_ERROR "a bad input left the folder ${OUT}/new-folder")
   endif()
+  # Names that begin with a dash are files, not options, in the --name=value form.
+  file(COPY_FILE ${FIXTURES}/new.json ${OUT}/-new.json)
+  file(REMOVE ${OUT}/-chart.png)
+  execute_process(COMMAND bash ${CHART} --from=-new.json --out=-chart.png WORKING_DIRECTORY ${OUT}
+                  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 600)
+  if(NOT status EQUAL 0 OR NOT EXISTS ${OUT}/-chart.png)
+    message(FATAL_ERROR "chart.sh --from=-new.json --out=-chart.png (${status}):\n${errors}")
+  endif()
   # A good one draws into a folder that is not there yet.
   execute_process(COMMAND bash ${CHART} --from ${FIXTURES}/new.json --out ${OUT}/made/chart.png
                   RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 600)
