@@ -10,4 +10,6 @@ function(combobench_add_library part)
   list(TRANSFORM ARG_HEADERS PREPEND include/combobench/${part}/)
   target_sources(combobench_${part} PUBLIC FILE_SET HEADERS BASE_DIRS include FILES ${ARG_HEADERS})
   target_link_libraries(combobench_${part} PUBLIC ${ARG_LINK})
+  # The headers are C++20: a project that links the installed target gets the standard with it.
+  target_compile_features(combobench_${part} PUBLIC cxx_std_20)
 endfunction()
