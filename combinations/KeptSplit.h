@@ -2,6 +2,7 @@
 
 // What a parallel fill works out before its threads write, kept by the filler for its next fill.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -128,6 +129,8 @@ struct KeptCall {
 // The kept splits of a filler, one for masks and one for tuples, so that fills of both may
 // alternate, and their calls.
 struct KeptSplits {
+  // Whether a fill is running: a second caller's would share these and the team, and hang.
+  std::atomic<bool> filling = false;
   KeptSplit<MaskWriter> masks;
   KeptSplit<TupleWriter> tuples;
   KeptCall<MaskWriter, Mask> mask_call;

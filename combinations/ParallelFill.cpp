@@ -1,6 +1,7 @@
 #include "combobench/combinations/ParallelFill.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -67,6 +68,22 @@ void RunSearching(ThreadTeam& team, int parts, VectorPath path, const Writer& wr
   });
 }
 
+// Holds a filler for one fill; a call while another runs on it is refused, not left to hang.
+class OneFill {
+ public:
+  explicit OneFill(std::atomic<bool>& filling) : filling_(filling) {
+    if (filling_.exchange(true, std::memory_order_acquire))
+      throw std::logic_error("a ParallelFiller fills one range at a time, and another call is "
+                             "filling on this one");
+  }
+  ~OneFill() { filling_.store(false, std::memory_order_release); }
+  OneFill(const OneFill&) = delete;
+  OneFill& operator=(const OneFill&) = delete;
+
+ private:
+  std::atomic<bool>& filling_;
+};
+
 // Said in the filler's words: its caller knows no team.
 int FillerThreads(int threads) {
   if (threads < 1 || threads > ThreadTeam::MaxThreads)
@@ -115,6 +132,7 @@ void ParallelFiller::FillMasks(VectorPath path, const Space& space, Range range,
                                std::span<Mask> out) {
   detail::CheckMaskSpan(space, range, out);
   RequireSupported(path);
+  const OneFill one(kept_->filling);
   if (range.count == 0) return;
   detail::KeptSplit<detail::MaskWriter>& kept = kept_->masks;
   const detail::MaskWriter& writer = kept.WriterFor(space, path);
@@ -138,6 +156,7 @@ void ParallelFiller::FillTuples(VectorPath path, const Space& space, Range range
                                 std::span<Number> out) {
   detail::CheckTupleSpan(space, range, out.size());
   RequireSupported(path);
+  const OneFill one(kept_->filling);
   if (range.count == 0) return;
   detail::KeptSplit<detail::TupleWriter>& kept = kept_->tuples;
   const detail::TupleWriter& writer = kept.WriterFor(space, path);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Guarded.h"
@@ -187,6 +189,55 @@ TEST(ParallelFill, BadInputIsRefusedWithNothingWritten) {
   EXPECT_THROW(filler.FillTuples(space, {0, 99'999}, tuples.Span()), std::invalid_argument);
   EXPECT_TRUE(masks.Untouched());
   EXPECT_TRUE(tuples.Untouched());
+}
+
+// A second caller on a filler that is filling is refused, writing nothing, where it would
+// share the filler's threads and kept writers and hang; the first caller's fills stay right.
+TEST(ParallelFill, ACallWhileAnotherFillsIsRefusedWithNothingWritten) {
+  ParallelFiller filler(2);
+  const Space space(33, 6);
+  std::vector<Mask> first(space.Count()), expected(space.Count());
+  FillMasks(space, space.All(), expected);
+  std::atomic<bool> started = false, stop = false;
+  std::thread filling([&] {
+    while (!stop) {
+      try {
+        filler.FillMasks(space, space.All(), first);
+      } catch (const std::logic_error&) {
+        continue;  // the other caller's fill was running: this one wrote nothing
+      }
+      started = true;
+    }
+  });
+  while (!started) std::this_thread::yield();
+  Guarded<Mask> masks(space.Count());
+  Guarded<Number> tuples(6 * 1000);
+  bool masks_refused = false, tuples_refused = false;
+  // The first caller's fills follow one another closely: a call soon meets one running.
+  for (int attempt = 0; attempt < 100'000 && !(masks_refused && tuples_refused); ++attempt) {
+    try {
+      if (!masks_refused) filler.FillMasks(space, space.All(), masks.Span());
+      masks.Spoil();
+    } catch (const std::logic_error& error) {
+      masks_refused = true;
+      EXPECT_STREQ(error.what(),
+                   "a ParallelFiller fills one range at a time, and another call is filling on "
+                   "this one");
+      EXPECT_TRUE(masks.Untouched());
+    }
+    try {
+      if (!tuples_refused) filler.FillTuples(space, {0, 1000}, tuples.Span());
+      tuples.Spoil();
+    } catch (const std::logic_error&) {
+      tuples_refused = true;
+      EXPECT_TRUE(tuples.Untouched());
+    }
+  }
+  stop = true;
+  filling.join();
+  EXPECT_TRUE(masks_refused);
+  EXPECT_TRUE(tuples_refused);
+  EXPECT_EQ(first, expected);
 }
 
 }  // namespace

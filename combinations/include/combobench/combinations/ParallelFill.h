@@ -63,7 +63,8 @@ class ParallelFiller {
   // What FillMasks writes, with the same checks and errors, the range split by rank into one part
   // per thread (fewer for a short range: one per detail::PartBytes) that take about equal time.
   // Returns once every part is written; rethrows on the caller what a thread threw. One call at a
-  // time. Streams where a part is larger than one core's cache, as FillMasks does for a span.
+  // time: one made while another runs on the same filler throws std::logic_error, writing
+  // nothing. Streams where a part is larger than one core's cache, as FillMasks does for a span.
   void FillMasks(const Space& space, Range range, std::span<Mask> out);
   // What FillTuples writes, split as FillMasks splits.
   void FillTuples(const Space& space, Range range, std::span<Number> out);
