@@ -33,6 +33,9 @@ def load(path):
         what = error.msg.lower().removesuffix(" at")
         raise BadResultFile(f"{path} is not JSON ({what} at line {error.lineno}); "
                             f"{WRITE_ONE}.") from None
+    except RecursionError:
+        raise BadResultFile(f"{path} nests its JSON deeper than any result file "
+                            f"({WRITE_ONE}).") from None
     if not isinstance(data, dict) or not isinstance(data.get("benchmarks"), list):
         raise BadResultFile(f"{path} holds no benchmark results ({WRITE_ONE}).")
     if not isinstance(data.get("context", {}), dict):
@@ -62,8 +65,10 @@ def _problem(run):
         return "has no real_time"
     if time <= 0:
         return f"has a real_time of {time}, not a time"
-    if not isinstance(run.get("bytes_per_pass", 0), (int, float)):
-        return "has a bytes_per_pass that is not a number"
+    bytes_per_pass = run.get("bytes_per_pass", 0)
+    if (isinstance(bytes_per_pass, bool) or not isinstance(bytes_per_pass, (int, float))
+            or not math.isfinite(bytes_per_pass) or bytes_per_pass < 0):
+        return "has a bytes_per_pass that is not a number of bytes"
     return None
 
 
@@ -75,9 +80,9 @@ def yardsticks(data):
     """The names of the yardsticks the file's run had ("memset", "store", ...), from its context
     ("combobench_yardsticks"), the first the one every benchmark is held against."""
     named = data.get("context", {}).get("combobench_yardsticks")
-    if not isinstance(named, str) or not named.strip():
-        return list(EARLIER_YARDSTICKS)
-    return [part.strip() for part in named.split(",") if part.strip()]
+    names = [part.strip() for part in named.split(",") if part.strip()] \
+        if isinstance(named, str) else []
+    return names or list(EARLIER_YARDSTICKS)
 
 
 def yardstick_byte(data):

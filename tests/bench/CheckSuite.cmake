@@ -82,6 +82,11 @@ function(write_bad_inputs)
   file(WRITE ${OUT}/other.json
        "{\"benchmarks\": [{\"run_name\": \"other/real_time\", \"real_time\": 1, "
        "\"time_unit\": \"us\", \"bytes_per_pass\": 8}]}")
+  file(WRITE ${OUT}/nan-bytes.json
+       "{\"benchmarks\": [{\"run_name\": \"masks/EnumAllValues/real_time\", \"real_time\": 1, "
+       "\"time_unit\": \"us\", \"bytes_per_pass\": NaN}]}")
+  string(REPEAT "[" 100000 deep)
+  file(WRITE ${OUT}/deep.json "${deep}")
   file(MAKE_DIRECTORY ${OUT}/folder.json)
 endfunction()
 
@@ -217,6 +222,8 @@ if(MODE STREQUAL "compare")
   expect_one_sentence(${COMPARE} 1 "not-results.json holds no benchmark results" ${OUT}/not-results.json ${new})
   expect_one_sentence(${COMPARE} 1 "no-time.json: benchmark entry 1 has no real_time" ${new} ${OUT}/no-time.json)
   expect_one_sentence(${COMPARE} 1 "aggregates-only.json holds no benchmark" ${OUT}/aggregates-only.json ${new})
+  expect_one_sentence(${COMPARE} 1 "nan-bytes.json: benchmark entry 1 has a bytes_per_pass that is not a number of bytes" ${new} ${OUT}/nan-bytes.json)
+  expect_one_sentence(${COMPARE} 1 "deep.json nests its JSON deeper than any result file" ${OUT}/deep.json ${new})
   expect_one_sentence(${COMPARE} 1 "new.json and [^ ]*other.json have no benchmark in common" ${new} ${OUT}/other.json)
   expect_one_sentence(${COMPARE} 2 "give two result files" ${new})
   expect_one_sentence(${COMPARE} 2 "--fast is not an option" --fast ${new} ${new})
@@ -434,6 +441,16 @@ if(MODE STREQUAL "chart")
                       --from ${OUT}/missing.json --out ${OUT}/new-folder/chart.png)
   if(EXISTS ${OUT}/new-folder)
     message(FATAL_ERROR "a bad input left the folder ${OUT}/new-folder")
+  endif()
+  # A context that names no yardstick is drawn against memset, as files from before it were.
+  file(READ ${FIXTURES}/new.json text)
+  string(REPLACE "\"context\": {" "\"context\": {\"combobench_yardsticks\": \",\"," text "${text}")
+  file(WRITE ${OUT}/no-yardsticks.json "${text}")
+  file(REMOVE ${OUT}/no-yardsticks.png)
+  execute_process(COMMAND bash ${CHART} --from ${OUT}/no-yardsticks.json --out ${OUT}/no-yardsticks.png
+                  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 600)
+  if(NOT status EQUAL 0 OR NOT EXISTS ${OUT}/no-yardsticks.png)
+    message(FATAL_ERROR "chart.sh of a context that names no yardstick (${status}):\n${errors}")
   endif()
   # Names that begin with a dash are files, not options, in the --name=value form.
   file(COPY_FILE ${FIXTURES}/new.json ${OUT}/-new.json)
