@@ -102,6 +102,11 @@ std::string Filter(const std::string& value, std::string& into) {
   return {};
 }
 
+// The keys of the context Google Benchmark's JSON reporter writes (1.7).
+constexpr std::string_view GoogleBenchmarkContextKeys[] = {
+    "date",   "host_name", "executable",        "num_cpus", "mhz_per_cpu", "cpu_scaling_enabled",
+    "caches", "load_avg",  "library_build_type"};
+
 std::string Context(const std::string& value,
                     std::vector<std::pair<std::string, std::string>>& into) {
   std::vector<std::pair<std::string, std::string>> pairs;
@@ -113,9 +118,12 @@ std::string Context(const std::string& value,
     if (equals == 0 || equals == std::string::npos || pair.find('=', equals + 1) != pair.npos)
       return "must be key=value pairs separated by commas";
     // Google Benchmark keeps the first value of a key, which would be the user's.
-    if (pair.starts_with("combobench_"))
-      return "names " + pair.substr(0, equals) + ", a key the suite writes itself";
-    pairs.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+    const std::string key = pair.substr(0, equals);
+    if (key.starts_with("combobench_")) return "names " + key + ", a key the suite writes itself";
+    // Its own keys it writes beside the user's, twice in one object, and a reader takes either.
+    if (std::ranges::find(GoogleBenchmarkContextKeys, key) != std::end(GoogleBenchmarkContextKeys))
+      return "names " + key + ", a key Google Benchmark writes itself";
+    pairs.emplace_back(key, pair.substr(equals + 1));
     start = comma + 1;
   }
   into.insert(into.end(), pairs.begin(), pairs.end());

@@ -73,8 +73,9 @@ class OneFill {
  public:
   explicit OneFill(std::atomic<bool>& filling) : filling_(filling) {
     if (filling_.exchange(true, std::memory_order_acquire))
-      throw std::logic_error("a ParallelFiller fills one range at a time, and another call is "
-                             "filling on this one");
+      throw std::logic_error(
+          "a ParallelFiller fills one range at a time, and another call is "
+          "filling on this one");
   }
   ~OneFill() { filling_.store(false, std::memory_order_release); }
   OneFill(const OneFill&) = delete;

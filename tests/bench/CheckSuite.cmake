@@ -636,7 +636,8 @@ if(MODE STREQUAL "bad-flags")
     "--combobench_summary_out=${OUT}/r.json|--benchmark_out and --combobench_summary_out name the same file"
     "--combobench_summary_out=${OUT}/./sub/../r.json|--benchmark_out and --combobench_summary_out name the same file"
     "--combobench_summary_out=r.json|--benchmark_out and --combobench_summary_out name the same file"
-    "--benchmark_context=mine=1,combobench_commit=x|names combobench_commit, a key the suite writes itself")
+    "--benchmark_context=mine=1,combobench_commit=x|names combobench_commit, a key the suite writes itself"
+    "--benchmark_context=date=yesterday|names date, a key Google Benchmark writes itself")
   if(WINDOWS)
     # Names that differ in case name one file there.
     list(APPEND cases "--combobench_summary_out=${OUT}/R.JSON|--benchmark_out and --combobench_summary_out name the same file")

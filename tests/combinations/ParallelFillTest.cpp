@@ -173,8 +173,8 @@ TEST(ParallelFill, BadInputIsRefusedWithNothingWritten) {
       ParallelFiller filler(threads);
       ADD_FAILURE() << threads << " threads accepted";
     } catch (const std::invalid_argument& error) {
-      EXPECT_EQ(error.what(), "a ParallelFiller needs from 1 to 1024 threads, not " +
-                                  std::to_string(threads));
+      EXPECT_EQ(error.what(),
+                "a ParallelFiller needs from 1 to 1024 threads, not " + std::to_string(threads));
     }
   }
   ParallelFiller filler(4);
