@@ -270,14 +270,26 @@ std::string FormatJson(const SummaryTable& table) {
 }
 
 std::string FormatCsv(const SummaryTable& table) {
-  std::string csv;
-  for (const auto& [key, value] : table.context) csv += "# " + key + ": " + value + "\n";
-  csv += "# repetitions: " + std::to_string(table.repetitions) + "\n";
-  if (const std::string load = Load(table); !load.empty()) csv += "# " + load + "\n";
-  csv += "name,list,bytes,baseline,threads,rank,";
+  // One header and one line a row, nothing else, as any reader of CSV takes them: the machine,
+  // build, repetitions and load, the same for every row, are its last columns.
+  std::string run_keys, run_values;
+  // Piece by piece: GCC 12 warns falsely (-Wrestrict) on "," + a string.
+  const auto field = [](std::string& line, const std::string& text) { (line += ',') += text; };
+  for (const auto& [key, value] : table.context) {
+    field(run_keys, CsvField(key));
+    field(run_values, CsvField(value));
+  }
+  run_keys += ",repetitions,load_average_start,load_average_end,load_average_cpus,"
+              "load_average_usable_cpus";
+  for (const std::string& value :
+       {std::to_string(table.repetitions), Optional(table.load_start, 1, 2),
+        Optional(table.load_end, 1, 2), std::to_string(table.cpus),
+        std::to_string(table.usable_cpus)})
+    field(run_values, value);
+  std::string csv = "name,list,bytes,baseline,threads,rank,";
   for (const Column& column : Columns())
     if (column.in & InCsv) csv += Join(Keys(column)) + ",";
-  csv += "error,unreliable,unreliable_reason\n";
+  csv += "error,unreliable,unreliable_reason" + run_keys + "\n";
   for (const SummaryRow& row : table.rows) {
     csv += CsvField(row.name) + "," + row.list + "," + std::to_string(row.bytes) + "," +
            Flag(row.Baseline()) + "," + std::to_string(row.threads) + "," +
@@ -290,10 +302,10 @@ std::string FormatCsv(const SummaryTable& table) {
     if (HasFigure(row)) {
       const std::string why = Reasons(row, table);
       csv += why.empty() ? ",false," : ",true," + CsvField(why);
-      csv += '\n';
     } else {
-      csv += CsvField(row.error) + ",false,\n";
+      csv += CsvField(row.error) + ",false,";
     }
+    csv += run_values + "\n";
   }
   return csv;
 }

@@ -338,20 +338,24 @@ TEST(SummaryTable, ExportsCarryEveryColumnTheRatioAndItsUncertainty) {
   EXPECT_THAT(json, HasSubstr("\"error\": \"wrong output: 3 of 1107568\"}"));
 
   const std::string csv = FormatCsv(table);
-  EXPECT_THAT(csv, ::testing::StartsWith("# combobench_cpu_model: Fixture CPU\n"
-                                         "# combobench_commit: abc123\n# repetitions: 10\n"
-                                         "# Load average 0.50 at the start, 7.25 at the end, on "
-                                         "2 logical CPUs (2 usable).\n"
-                                         "name,list,bytes,baseline,threads,rank,us_per_pass,"));
+  // Nothing but a header and the rows: the run's facts are columns of every row.
+  const std::string run = ",Fixture CPU,abc123,10,0.50,7.25,2,2\n";
+  EXPECT_THAT(csv, ::testing::StartsWith("name,list,bytes,baseline,threads,rank,us_per_pass,"));
   EXPECT_THAT(csv, HasSubstr(",vs_store_error,vs_store_all,vs_store_all_error,error,unreliable,"
-                             "unreliable_reason\n"));
+                             "unreliable_reason,combobench_cpu_model,combobench_commit,"
+                             "repetitions,load_average_start,load_average_end,load_average_cpus,"
+                             "load_average_usable_cpus\n"));
   EXPECT_THAT(csv, HasSubstr("\nmasks/steady,masks,8860544,false,1,1,1107.568,1.0000,1000.0,8.000,"
-                             "0.0100,1.000,1.370,0.080,1.500,0.100,,,,false,\n"));
+                             "0.0100,1.000,1.370,0.080,1.500,0.100,,,,false," +
+                             run));
   EXPECT_THAT(csv, HasSubstr("\nmasks/noisy,masks,8860544,false,1,1,1107.568,1.0000,1000.0,8.000,"
-                             "0.2000,1.000,1.370,0.080,1.500,0.100,,,,true,cv 20.0 %\n"));
+                             "0.2000,1.000,1.370,0.080,1.500,0.100,,,,true,cv 20.0 %" +
+                             run));
   EXPECT_THAT(csv,
               HasSubstr("\nmasks/failed,masks,8860544,false,1,0,,,,,,,,,,,,,wrong output: 3 of "
-                        "1107568,false,\n"));
+                        "1107568,false," +
+                        run));
+  EXPECT_EQ(csv.find('#'), std::string::npos);
 
   const std::string md = FormatMarkdown(table);
   EXPECT_THAT(md, HasSubstr("| 1 | `masks/steady` | 1107.6 | 1.000 | 1000.0 | 8.00 | 1.0 | "

@@ -123,7 +123,10 @@ TEST(SummaryTable, EveryFormatShowsTheColumnsOfTheTable) {
                                  shown = {"us/pass", "ns/comb",   "Mcomb/s",  "GB/s",
                                           "cv %",    "vs memset", "vs store", "vs store_all"},
                                  on_console = {"us/pass", "ns/comb", "cv %", "vs memset",
-                                               "vs store"};
+                                               "vs store"},
+                                 // the CSV's last columns, the run's, the same in every row
+                                 run = {"repetitions", "load_average_start", "load_average_end",
+                                        "load_average_cpus", "load_average_usable_cpus"};
   const struct {
     const char* format;
     std::vector<std::string> written, expected, table;
@@ -131,8 +134,9 @@ TEST(SummaryTable, EveryFormatShowsTheColumnsOfTheTable) {
       {"json", json, Joined(row, figures, {"unreliable", "unreliable_reason"}),
        Joined(row, FromTable(InJson), {"unreliable", "unreliable_reason"})},
       {"csv", Split(Line(FormatCsv(table), "name,"), ","),
-       Joined(row, figures, {"error", "unreliable", "unreliable_reason"}),
-       Joined(row, FromTable(InCsv), {"error", "unreliable", "unreliable_reason"})},
+       Joined(Joined(row, figures, {"error", "unreliable", "unreliable_reason"}), run, {}),
+       Joined(Joined(row, FromTable(InCsv), {"error", "unreliable", "unreliable_reason"}), run,
+              {})},
       {"md", Split(md.substr(2, md.size() - 4), " | "),
        Joined({"#", "benchmark"}, shown, {"unreliable"}),
        Joined({"#", "benchmark"}, FromTable(InMarkdown), {"unreliable"})},
@@ -204,7 +208,10 @@ TEST(ExportFormats, EachIsChosenByItsNameListedInTheHelpAndWritten) {
     // Written in this format: it starts as the format starts a table of one repetition.
     SummaryTable empty;
     empty.repetitions = 1;
-    empty.context = {{"combobench_pinned_cpu", "off"}};  // the one the run adds
+    // The ones the run adds.
+    empty.context = {{"combobench_pinned_cpu", "off"},
+                     {"combobench_yardsticks", ""},
+                     {"combobench_yardstick_byte", ""}};
     const std::string start = format.write(empty);
     EXPECT_EQ(written.substr(0, written.find('\n')), start.substr(0, start.find('\n')));
     EXPECT_THAT(written, HasSubstr("memset/64"));

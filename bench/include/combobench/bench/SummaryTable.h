@@ -89,8 +89,9 @@ std::string FormatText(const SummaryTable& table, bool color = false);
 // The same as an object {"context": ..., "repetitions": ..., "load_average": ..., "rows": [...]},
 // one member per column, each row with "unreliable" and its "unreliable_reason".
 std::string FormatJson(const SummaryTable& table);
-// "# key: value" lines of the context, repetitions and load, then a header line and one line
-// per row, every column.
+// A header line and one line per row, every column, then the context's keys, "repetitions" and
+// the load average's "load_average_start", "_end", "_cpus" and "_usable_cpus", the same in every
+// row (RFC 4180: fields with commas, quotes or line breaks quoted).
 std::string FormatCsv(const SummaryTable& table);
 // A Markdown table, ready to paste into an issue or a README, with where it was measured.
 std::string FormatMarkdown(const SummaryTable& table);
