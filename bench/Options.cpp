@@ -406,7 +406,8 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
     const Flag* flag =
         arg.starts_with("--") ? FindFlag(std::string_view(arg).substr(2, equals - 2)) : nullptr;
     if (flag == nullptr)
-      return arg + " is not a flag of the suite or of Google Benchmark (--help lists them).";
+      return (arg.empty() ? std::string("an empty argument") : arg) +
+             " is not a flag of the suite or of Google Benchmark (--help lists them).";
     if (equals == std::string::npos && !flag->standalone)
       return arg + " needs a value (" + arg + "=...).";
     give(flag, arg, equals == std::string::npos ? "true" : arg.substr(equals + 1));

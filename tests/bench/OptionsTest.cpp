@@ -176,6 +176,7 @@ TEST(ParseOptions, EveryBadValueIsOneSentenceNamingIt) {
       {{"--combobench_curve_=true"}, {}, "--combobench_curve_=true is not a flag"},
       {{"-benchmark_filter=masks"}, {}, "-benchmark_filter=masks is not a flag"},
       {{"masks"}, {}, "masks is not a flag"},
+      {{""}, {}, "an empty argument is not a flag"},
       // The environment: Google Benchmark's variables, and the suite's settings.
       {{}, {{"BENCHMARK_REPETITIONS", "0"}}, "BENCHMARK_REPETITIONS=0 must be a whole number"},
       {{}, {{"BENCHMARK_TIME_UNIT", "parsec"}}, "BENCHMARK_TIME_UNIT=parsec is not a time unit"},
