@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # Installs the library of BUILD_DIR into a scratch prefix, builds the examples of SOURCE_DIR as
 # a project of their own that finds it there, and runs each, checking what it prints.
-# CXX_COMPILER, GENERATOR and FLAGS (the sanitizers) are the build's.
+# CXX_COMPILER, GENERATOR and FLAGS (the sanitizers) are the build's; in a cross build, TOOLCHAIN
+# its toolchain file, EMULATOR what runs its programs here and SUFFIX their ending (".exe").
 set(scratch "${BUILD_DIR}/example-check")
 file(REMOVE_RECURSE "${scratch}")
 
@@ -16,8 +17,13 @@ endfunction()
 
 run("installing the library" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${scratch}/prefix
     --component Development)
+set(toolchain "")
+if(TOOLCHAIN)
+  set(toolchain -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
+endif()
+# As a user would point to the install: its prefix alone.
 run("configuring the examples" ${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples -B ${scratch}/build
-    -G ${GENERATOR} -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+    -G ${GENERATOR} -DCMAKE_BUILD_TYPE=Release ${toolchain} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
     -DCMAKE_PREFIX_PATH=${scratch}/prefix "-DCMAKE_CXX_FLAGS=${FLAGS}")
 run("building the examples" ${CMAKE_COMMAND} --build ${scratch}/build)
 
@@ -29,7 +35,8 @@ foreach(entry IN LISTS expected)
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 program)
   list(GET parts 1 printed)
-  run("running ${program}" ${scratch}/build/${program})
+  run("running ${program}" ${EMULATOR} ${scratch}/build/${program}${SUFFIX})
+  string(REPLACE "\r\n" "\n" output "${output}")  # Windows' line ends
   if(NOT output MATCHES "^${printed}$")
     message(FATAL_ERROR "${program} printed:\n${output}\nnot:\n${printed}")
   endif()
