@@ -198,9 +198,12 @@ int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& 
   const std::vector<SuiteEntry> entries = build();
 
   const std::string filter = WithBaselines(options.filter, entries);
+  // A filter that ends a name with '$' meets the timing mode Google Benchmark puts after it.
+  const bool anchored = options.filter.ends_with('$') && !options.filter.ends_with("real_time$");
   const std::string none =
       "nothing was measured: --benchmark_filter=" + options.filter +
-      " matches none of the suite's benchmarks (--benchmark_list_tests=true lists them).";
+      " matches none of the suite's benchmarks (--benchmark_list_tests=true lists them" +
+      (anchored ? ", each ending in /real_time" : "") + ").";
   // Said before Google Benchmark, whose own line would come first.
   const std::size_t selected = Selected(filter, entries);
   if (selected == 0) return Fail(none);

@@ -601,6 +601,7 @@ if(MODE STREQUAL "bad-flags")
   # Every run also names both outputs, which must not appear, nor any temporary file beside them.
   set(cases
     "--benchmark_filter=^nothing-matches$|nothing was measured"
+    "--benchmark_filter=^memset/6645408$|lists them, each ending in /real_time\\)"
     "--benchmark_filter=mask(s|--benchmark_filter=mask\\(s is not a valid regular expression"
     "--combobench_curve=true --benchmark_filter=mask(s|--benchmark_filter=mask\\(s is not a valid regular expression"
     "--benchmark_repetitions=0|must be a whole number"
