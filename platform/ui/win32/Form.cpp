@@ -47,6 +47,21 @@ Win32Button* FindButton(TForm::Native& form, int id) {
   return nullptr;
 }
 
+Win32Button* FindButton(TForm::Native& form, HWND window) {
+  for (const auto& button : form.buttons)
+    if (button->window() == window) return button.get();
+  return nullptr;
+}
+
+// The focused button is the default one, drawn so and pressed by Enter, as a focused button of
+// the form's toolkit is; the dialog manager moves the default along only as Tab moves the focus,
+// so after a click or at start Enter pressed nothing.
+void MakeDefault(TForm::Native& form, HWND focused) {
+  for (const auto& button : form.buttons)
+    SendMessageW(button->window(), BM_SETSTYLE,
+                 button->window() == focused ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
 LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
@@ -59,6 +74,7 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_COMMAND:
       if (HIWORD(wparam) == BN_CLICKED) {
         if (Win32Button* button = FindButton(*form, LOWORD(wparam))) {
+          MakeDefault(*form, button->window());
           RunGuarded([button] {
             if (button->OnClick) button->OnClick(button);
           });
@@ -89,6 +105,11 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_SETFOCUS:
       form->RestoreFocus();
       return 0;
+    // Asked by the dialog manager for the button Enter presses: the focused one.
+    case DM_GETDEFID:
+      if (const Win32Button* button = FindButton(*form, GetFocus()))
+        return MAKELRESULT(button->id(), DC_HASDEFID);
+      break;
     case WM_CLOSE:
       // The form object lives on; its window is only hidden, as a closed form is.
       ShowWindow(window, SW_HIDE);
@@ -157,7 +178,9 @@ void TForm::Native::Layout() {
 void TForm::Native::RestoreFocus() {
   HWND to = focus != nullptr && IsChild(window, focus) ? focus : nullptr;
   if (to == nullptr) to = GetNextDlgTabItem(window, nullptr, FALSE);
-  if (to != nullptr) SetFocus(to);
+  if (to == nullptr) return;
+  SetFocus(to);
+  MakeDefault(*this, to);
 }
 
 TForm::TForm(const TFormDefinition& definition) : native_(std::make_unique<Native>()) {

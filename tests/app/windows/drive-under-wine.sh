@@ -3,7 +3,7 @@
 # window "Form1" opens at its client size at 96 dpi, each button brings its result message box,
 # centred on the screen, Enter closes it, the window answers again, Tab and Space press the next
 # button, and Alt+F4 ends the program with status 0. The keyboard focus is on Button1 at start,
-# and back on the button pressed once its box has closed: Space presses it.
+# and back on the button pressed once its box has closed: Space or Enter presses it.
 #
 # With no window manager, the display sends keys to the window under the pointer, and Wine hands
 # them to the window it holds active, or drops them while it holds none. So every key here is
@@ -93,12 +93,13 @@ press() {
   close_result "$name" "$before"
 }
 
-# Space at start: Button1 has the focus, as the first in tab order. The pointer over the window,
-# away from the buttons, so that the display sends the key to the program.
+# Enter at start: Button1 has the focus, as the first in tab order, and the focused button is the
+# one Enter presses. The pointer over the window, away from the buttons, so that the display
+# sends the key to the program.
 xdotool mousemove --window "$form" 40 40
 before=$(cpu_ticks "$app")
-xdotool key space
-close_result "Space at start" "$before"
+xdotool key Return
+close_result "Enter at start" "$before"
 press Button1 236
 button1_ticks=$run_ticks
 press Button2 292
@@ -111,6 +112,15 @@ close_result "Space after Button2's box" "$before"
   fail "Space after Button2's box ran a run of $run_ticks CPU ticks, not Button2's ($button2_ticks; Button1's: $button1_ticks)"
 echo "Space after Button2's box pressed Button2 again"
 press Button3 348
+button3_ticks=$run_ticks
+# A button pressed by the mouse keeps the focus, and Enter presses it again: Button3's 10000 word
+# passes, not Button1's 1000 mask passes.
+before=$(cpu_ticks "$app")
+xdotool mousemove --window "$form" 40 40 key Return
+close_result "Enter after Button3's box" "$before"
+((run_ticks * 2 > button3_ticks && run_ticks > 2 * button1_ticks)) ||
+  fail "Enter after Button3's box ran a run of $run_ticks CPU ticks, not Button3's ($button3_ticks; Button1's: $button1_ticks)"
+echo "Enter after Button3's box pressed Button3 again"
 press Button1 236  # the window still answers
 
 # Dialog-style keyboard navigation: pressing the mouse on Button1 and releasing it elsewhere gives
