@@ -1,6 +1,9 @@
 #include "combobench/platform/Format.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <iterator>
 #include <stdexcept>
 
 namespace combobench {
@@ -15,6 +18,49 @@ namespace {
 [[maybe_unused]] const TFormatSettings& read_at_start = FormatSettings();
 }  // namespace
 
+namespace {
+
+// `value` in fixed notation with two decimals, rounded half up from its shortest decimal form: an
+// average of whole milliseconds over 1000 passes, 0.145, is "0.15" as written, where rounding the
+// double itself (0.14499...) gave "0.14", and ties went up or down with each binary error.
+// Written into `buffer`, which the shortest form of the largest double and a carry fit in.
+template <std::size_t Size>
+std::string_view TwoDecimals(double value, char (&buffer)[Size]) {
+  static_assert(Size >= 330);
+  char* const start = buffer;
+  // Room behind for a point and two zeros, or for a carry into a new leading digit.
+  const auto [shortest_end, error] =
+      std::to_chars(start, buffer + Size - 3, value, std::chars_format::fixed);
+  if (error != std::errc()) throw std::invalid_argument("value cannot be formatted");
+  char* end = shortest_end;
+  if (!std::isfinite(value)) return {start, end};  // "inf", "nan"
+  char* point = std::find(start, end, '.');
+  const bool up = std::distance(point, end) > 3 && point[3] >= '5';
+  if (point == end) *end++ = '.';
+  while (end - point < 3) *end++ = '0';
+  end = point + 3;
+  char* const first = start + (*start == '-' ? 1 : 0);
+  if (up) {
+    char* digit = end - 1;
+    for (; digit >= first; --digit) {
+      if (*digit == '.') continue;
+      if (*digit != '9') {
+        ++*digit;
+        break;
+      }
+      *digit = '0';
+    }
+    if (digit < first) {  // 9.995 -> 10.00: one more digit in front
+      std::copy_backward(first, end, end + 1);
+      *first = '1';
+      ++end;
+    }
+  }
+  return {start, end};
+}
+
+}  // namespace
+
 std::string Format(std::string_view format, double value, const TFormatSettings& settings) {
   const auto placeholder = format.find('%');
   if (placeholder == std::string_view::npos || format.substr(placeholder, 2) != "%f" ||
@@ -22,12 +68,9 @@ std::string Format(std::string_view format, double value, const TFormatSettings&
     throw std::invalid_argument("format \"" + std::string(format) +
                                 "\" must hold exactly one %f and no other directive");
 
-  // Fixed notation of the largest double: 309 integer digits, sign, point, two decimals.
-  char digits[320];
-  const auto [end, error] =
-      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
-  if (error != std::errc()) throw std::invalid_argument("value cannot be formatted");
-  const std::string_view number(digits, static_cast<std::size_t>(end - digits));
+  // Fixed notation of the largest double: 309 integer digits, sign, point, decimals, a carry.
+  char digits[330];
+  const std::string_view number = TwoDecimals(value, digits);
   const auto point = number.find('.');
 
   // Built in place, in one allocation at most.

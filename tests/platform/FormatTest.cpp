@@ -28,6 +28,16 @@ TEST(Format, FixedPointWithTwoDecimalsAndTheWholeSeparator) {
       {1234.567, ",", "<1234,57>"},          // no digit grouping
       {2.5, "\u066B", "<2\u066B50>"},        // a separator of two bytes
       {1e15, ",", "<1000000000000000,00>"},  // digits beyond a short string's room
+      // Half up from the value as written, whichever way the double lies from it: whole
+      // milliseconds over 1000 or 10000 passes.
+      {145 / 1000.0, ".", "<0.15>"},    // 0.14499... as a double
+      {125 / 1000.0, ".", "<0.13>"},    // a double exactly halfway
+      {135 / 1000.0, ".", "<0.14>"},    // 0.13500...01
+      {1245 / 10000.0, ".", "<0.12>"},  // below half
+      {2.675, ",", "<2,68>"},
+      {9.995, ".", "<10.00>"},  // the carry makes a new digit
+      {99.999, ".", "<100.00>"},
+      {-0.005, ".", "<-0.01>"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Format("<%f>", c.value, {c.separator}), c.text) << c.value << " " << c.separator;
