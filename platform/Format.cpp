@@ -16,9 +16,6 @@ const TFormatSettings& FormatSettings() {
 namespace {
 // At start-up, as the platform the window imitates fills its format settings: not in a run.
 [[maybe_unused]] const TFormatSettings& read_at_start = FormatSettings();
-}  // namespace
-
-namespace {
 
 // `value` in fixed notation with two decimals, rounded half up from its shortest decimal form: an
 // average of whole milliseconds over 1000 passes, 0.145, is "0.15" as written, where rounding the
@@ -30,11 +27,11 @@ std::string_view TwoDecimals(double value, char (&buffer)[Size]) {
   char* const start = buffer;
   // Room behind for a point and two zeros, or for a carry into a new leading digit.
   const auto [shortest_end, error] =
-      std::to_chars(start, buffer + Size - 3, value, std::chars_format::fixed);
+      std::to_chars(start, start + Size - 3, value, std::chars_format::fixed);
   if (error != std::errc()) throw std::invalid_argument("value cannot be formatted");
   char* end = shortest_end;
   if (!std::isfinite(value)) return {start, end};  // "inf", "nan"
-  char* point = std::find(start, end, '.');
+  char* const point = std::find(start, end, '.');
   const bool up = std::distance(point, end) > 3 && point[3] >= '5';
   if (point == end) *end++ = '.';
   while (end - point < 3) *end++ = '0';
