@@ -240,19 +240,18 @@ int Run(const Options& options, const std::function<std::vector<SuiteEntry>()>& 
   if (measured == 0) return Fail(none);
   // Each output is written even where the other cannot be: results lost need not take the summary
   // with them.
-  std::vector<std::string> unwritten;
+  bool written = true;
   const auto commit = [&](std::optional<ResultFile>& file, const auto& text) {
     if (!file) return;
     try {
       file->Commit(text());
     } catch (const std::runtime_error& failure) {
-      unwritten.emplace_back(failure.what());
+      written = Fail(failure.what()) == 0;
     }
   };
   commit(out, [&] { return results->Text(); });
   commit(summary, [&] { return options.summary_format->write(reporter.Table()); });
-  for (std::size_t i = 0; i + 1 < unwritten.size(); ++i) Fail(unwritten[i]);
-  if (!unwritten.empty()) throw std::runtime_error(unwritten.back());
+  if (!written) return 1;
   if (reporter.AnyErrors())
     return Fail("a benchmark failed (see its ERROR line); its figures were not taken.");
   return 0;
